@@ -1,0 +1,54 @@
+#include "flight/BarogramPng.h"
+
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <memory>
+
+#include "flight/Barogram.h"
+#include "flight/FactsText.h"
+
+namespace qr::flight {
+namespace {
+
+// The fonts need a QGuiApplication; a command line may have none.
+class GuiForDrawing {
+public:
+    GuiForDrawing() {
+        if (QCoreApplication::instance()) return;
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+    bool ready() const { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()); }
+
+private:
+    char name_[16] = "quendarix";
+    char option_[16] = "-platform";
+    char platform_[16] = "offscreen";
+    char* argv_[4] = {name_, option_, platform_, nullptr};
+    int argc_ = 3;
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+}  // namespace
+
+bool writeBarogramPng(const std::vector<Fix>& fixes, const std::string& path, std::string& error,
+                      int scale) {
+    if (fixes.empty()) {
+        error = kNoFixesText;
+        return false;
+    }
+    const GuiForDrawing gui;
+    if (!gui.ready()) {
+        error = "Das Barogramm braucht eine QGuiApplication.";
+        return false;
+    }
+    const QImage image = drawBarogram(fixes, flightFacts(fixes), scale);
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        error = "Das Barogramm konnte nicht nach " + path +
+                " geschrieben werden: " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qr::flight
