@@ -1,15 +1,17 @@
 #include "common/CompleteFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
+#include <utility>
 
 #include "common/FdIo.h"
 #include "common/FileErrors.h"
+#include "common/TemporaryFiles.h"
 
 namespace qr {
 
@@ -21,17 +23,26 @@ FileHandle openChecked(const std::string& path, int flags) {
     return FileHandle(fd);
 }
 
-std::string randomSuffix() {
-    static constexpr std::string_view kChars =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, kChars.size() - 1);
-    std::string suffix(6, ' ');
-    for (char& c : suffix) c = kChars[pick(generator)];
-    return suffix;
+int renameNoReplace(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+// What renameat2 says where the file system cannot rename without replacing.
+bool renameUnsupported(int err) {
+    return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
+}
+
+// What link says where the file system has no hard links (FAT: EPERM).
+bool linkUnsupported(int err) {
+    return err == EPERM || renameUnsupported(err);
 }
 
 }  // namespace
+
+const NamingCalls& systemNamingCalls() {
+    static const NamingCalls calls{renameNoReplace, ::link, ::rename};
+    return calls;
+}
 
 FileHandle FileHandle::openForReading(const std::string& path) {
     return openChecked(path, O_RDONLY);
@@ -52,16 +63,22 @@ void FileHandle::close() {
 }
 
 TemporaryFile::TemporaryFile(const std::string& pathPrefix) {
+    removeAbandonedTemporaryFilesOnce(folderOf(pathPrefix));
     // Own names instead of mkstemp: the file gets 0666 less the umask, like any new file.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string path = pathPrefix + randomSuffix();
+        std::string path = temporaryName(pathPrefix);
+        // Registered before it exists: a signal between the two finds nothing to remove.
+        const int slot = registerLiveTemporaryFile(path);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             path_ = std::move(path);
             handle_ = FileHandle(fd);
+            liveSlot_ = slot;
             return;
         }
-        if (errno != EEXIST) throwFileError(errno);
+        const int err = errno;
+        releaseLiveTemporaryFile(slot);
+        if (err != EEXIST) throwFileError(err);
     }
     throwFileError(EEXIST);
 }
@@ -69,6 +86,12 @@ TemporaryFile::TemporaryFile(const std::string& pathPrefix) {
 TemporaryFile::~TemporaryFile() {
     handle_ = FileHandle();
     if (!kept_) ::unlink(path_.c_str());
+    releaseLiveTemporaryFile(liveSlot_);
+}
+
+void TemporaryFile::keep() noexcept {
+    kept_ = true;
+    releaseLiveTemporaryFile(std::exchange(liveSlot_, -1));
 }
 
 std::optional<std::string> TemporaryFile::commit(
@@ -94,18 +117,46 @@ bool nameTaken(const std::string& path) {
     throwFileError(errno);
 }
 
-bool nameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+bool nameWithoutReplacing(const std::string& from, const std::string& to,
+                          const NamingCalls& calls) {
+    if (calls.renameNoReplace(from.c_str(), to.c_str()) == 0) return true;
     if (errno == EEXIST) return false;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) throwFileError(errno);
+    if (!renameUnsupported(errno)) throwFileError(errno);
     // A file system that cannot rename without replacing: a hard link never replaces either.
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        if (errno == EEXIST) return false;
-        throwFileError(errno);
+    if (calls.link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
     }
-    ::unlink(from.c_str());
+    if (errno == EEXIST) return false;
+    if (!linkUnsupported(errno)) throwFileError(errno);
+    // No hard links (FAT): the name is taken by a new empty file, which only this process
+    // can have made, and the rename replaces that one.
+    {
+        UniqueFd placeholder(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!placeholder) {
+            if (errno == EEXIST) return false;
+            throwFileError(errno);
+        }
+    }
+    if (calls.rename(from.c_str(), to.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(to.c_str());
+        throwFileError(err);
+    }
     return true;
+}
+
+FolderLock::FolderLock(const std::string& folder, const std::function<void()>& waiting) {
+    FileHandle dir(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.isOpen()) return;
+    if (::flock(dir.fd(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) return;
+        if (waiting) waiting();
+        while (::flock(dir.fd(), LOCK_EX) != 0)
+            if (errno != EINTR) return;
+    }
+    fd_ = std::move(dir);
 }
 
 void syncDirectory(const std::string& directory) {

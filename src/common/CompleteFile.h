@@ -35,8 +35,11 @@ private:
     UniqueFd fd_;
 };
 
-// A new file under a fresh name "<pathPrefix>XXXXXX" (six random characters), created with
-// the usual permissions of a new file. The name is removed on destruction unless kept.
+// A new file under a fresh name of this process (see temporaryName: "<pathPrefix><pid>-
+// XXXXXX.qrtmp"), created with the usual permissions of a new file. The name is removed on
+// destruction unless kept, and also when a signal ends the process meanwhile (see
+// removeLiveTemporaryFiles). The first one in a folder removes the temporary files that a
+// killed process left there.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& pathPrefix);
@@ -47,7 +50,7 @@ public:
     const std::string& path() const noexcept { return path_; }
     FileHandle& handle() noexcept { return handle_; }
     // The file has another name now: nothing to remove.
-    void keep() noexcept { kept_ = true; }
+    void keep() noexcept;
 
     // Closes the file if it is still open, flushes it to the disk and gives it the first
     // name of candidate(0), candidate(1), ... that is free, never replacing a file, then
@@ -60,15 +63,42 @@ private:
     std::string path_;
     FileHandle handle_;
     bool kept_ = false;
+    int liveSlot_ = -1;
 };
 
 // Whether a directory entry of that name exists (a file, a directory, a dangling link).
 // Throws the file error when that cannot be told (no such directory, no search right).
 bool nameTaken(const std::string& path);
 
+// The system calls that give a file its name, as a seam for tests of file systems that
+// lack some of them. Each returns 0 or -1 with errno set.
+struct NamingCalls {
+    int (*renameNoReplace)(const char* from, const char* to);  // renameat2 RENAME_NOREPLACE
+    int (*link)(const char* from, const char* to);
+    int (*rename)(const char* from, const char* to);
+};
+const NamingCalls& systemNamingCalls();
+
 // Gives the file `from` the name `to`, unless `to` exists: false then, and nothing changes.
 // An existing file is never replaced, not even by a rival that takes the name meanwhile.
-bool nameWithoutReplacing(const std::string& from, const std::string& to);
+// Where the file system cannot rename without replacing, a hard link takes the name; where
+// it has no hard links either (FAT), an empty file of our own takes the name first and the
+// rename then replaces only that.
+bool nameWithoutReplacing(const std::string& from, const std::string& to,
+                          const NamingCalls& calls = systemNamingCalls());
+
+// An exclusive lock on a folder (flock on the folder itself), held until destruction, for
+// writers that decide what to write by what the folder holds. Waits while another process
+// holds it (calling waiting once first). Where the folder cannot be locked (it does not
+// exist, the file system has no locks) nothing is held and nothing is thrown.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder, const std::function<void()>& waiting = {});
+    bool held() const { return fd_.isOpen(); }
+
+private:
+    FileHandle fd_;
+};
 
 // Flushes a directory's entries to the disk; a failure is ignored (the file itself is safe).
 void syncDirectory(const std::string& directory);
