@@ -63,6 +63,7 @@ void SettingsSession::send(const TransferTable& table, int comNumber) {
         port_->setPortNum(comNumber);
         port_->Open();
     }
+    if (discardStaleInput_) (void)port_->ReadText();
     lost_ = false;
     transfer_.start(table);
     nextSentence();
@@ -107,8 +108,10 @@ void SettingsSession::pacingTick() {
 bool SettingsSession::runTransfer(const TransferTable& table, int comNumber) {
     entryError_ = nullptr;
     send(table, comNumber);
+    // Sleeps until an event comes (the pacing tick, the port's hand-off): every change of
+    // the condition is made by one.
     while (!lost_ && !entryError_ && (transfer_.pending() || timer_->isActive()))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (entryError_) std::rethrow_exception(std::exchange(entryError_, nullptr));
     return !lost_;
 }

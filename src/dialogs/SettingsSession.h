@@ -52,6 +52,11 @@ public:
     // The pacing timer ("Timer1", 100 ms, precise).
     QTimer& pacingTimer() { return *timer_; }
 
+    // Drop whatever waits on the port before the first sentence of a transfer (bytes of an
+    // earlier exchange that nobody read), so they are never taken for an answer. Off by
+    // default: the dialog shows whatever comes.
+    void setDiscardStaleInput(bool discard) { discardStaleInput_ = discard; }
+
     // Opens the port on the COM number when it is not open (throws EComPortError), starts
     // the transfer of the table afresh and sends its first sentence.
     void send(const TransferTable& table, int comNumber);
@@ -86,6 +91,7 @@ private:
     Guard guard_;
     bool closing_ = false;  // receive events that reach a closing session are dropped
     bool lost_ = false;
+    bool discardStaleInput_ = false;
     std::exception_ptr entryError_;
 };
 

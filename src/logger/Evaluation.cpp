@@ -14,19 +14,18 @@ namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
-// Whether text holds upperNeedle, comparing ASCII letters without regard to case.
-bool containsIgnoringCase(std::string_view text, std::string_view upperNeedle) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    return std::search(text.begin(), text.end(), upperNeedle.begin(), upperNeedle.end(),
-                       [&](char a, char b) { return upper(a) == b; }) != text.end();
-}
-
 // Characters 17 to 24 (1-based) of a "DATAFLASH USED" line, fewer when it is shorter.
 std::string_view dataflashField(std::string_view line) {
     return line.substr(std::min<std::size_t>(16, line.size()), 8);
 }
 
 }  // namespace
+
+bool containsIgnoringCase(std::string_view text, std::string_view upperNeedle) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    return std::search(text.begin(), text.end(), upperNeedle.begin(), upperNeedle.end(),
+                       [&](char a, char b) { return upper(a) == b; }) != text.end();
+}
 
 int evaluateStatus(std::string& receiveBuffer, LineBuffer& lines, int& dataflashUsed,
                    EvaluationObserver& observer) {
@@ -46,9 +45,9 @@ int evaluateStatus(std::string& receiveBuffer, LineBuffer& lines, int& dataflash
             ++n;
             const std::string_view line(buffer.data() + begin, p - begin);
             lines.store(n, line);
-            if (containsIgnoringCase(line, "DATAFLASH USED"))
+            if (containsIgnoringCase(line, kDataflashMarker))
                 dataflashUsed = StrToInt(dataflashField(line));
-            if (containsIgnoringCase(line, "GLIDERID")) observer.gliderIdFound();
+            if (containsIgnoringCase(line, kGliderIdMarker)) observer.gliderIdFound();
             begin = p + 2;
             const double remaining = static_cast<double>(buffer.size() - begin);
             observer.lineTaken(
@@ -100,7 +99,7 @@ int evaluateDownload(const std::string& receiveBuffer, LineBuffer& lines,
 std::int64_t downloadProgress(std::size_t receivedBytes, int dataflashUsed) {
     if (dataflashUsed <= 0) return 0;
     return static_cast<std::int64_t>(receivedBytes) * 100 /
-           (static_cast<std::int64_t>(dataflashUsed) * 623);
+           (static_cast<std::int64_t>(dataflashUsed) * kDataflashUnitBytes);
 }
 
 }  // namespace qr

@@ -32,6 +32,14 @@ public:
     void gliderIdFound() override {}
 };
 
+// What a status line names when it holds one of these (in any case): the memory's size, in
+// its characters 17 to 24, and the glider ID.
+inline constexpr std::string_view kDataflashMarker = "DATAFLASH USED";
+inline constexpr std::string_view kGliderIdMarker = "GLIDERID";
+
+// Whether text holds upperNeedle, comparing ASCII letters without regard to case.
+bool containsIgnoringCase(std::string_view text, std::string_view upperNeedle);
+
 // Status mode. Takes every line ended by CR LF from the front of receiveBuffer into lines,
 // numbered from 1, and removes it with its CR LF. After a line the scan resumes at the
 // second byte of what remains, so an empty line is not a line of its own: its CR LF stays
@@ -59,8 +67,11 @@ int evaluateDownload(const std::string& receiveBuffer, LineBuffer& lines,
 // The track split is offered after a download of more lines than this.
 inline constexpr int kTrackSplitMinimumLines = 16;
 
-// Progress while a download arrives: each unit of the dataflash-used value stands for
-// 623 bytes of track memory. Not capped: the progress bar shows 100 and more as full.
+// Each unit of the dataflash-used value stands for this many bytes of track memory.
+inline constexpr std::int64_t kDataflashUnitBytes = 623;
+
+// Progress while a download arrives, by the dataflash-used value. Not capped: the progress bar
+// shows 100 and more as full.
 std::int64_t downloadProgress(std::size_t receivedBytes, int dataflashUsed);
 
 }  // namespace qr

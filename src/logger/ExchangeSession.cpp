@@ -15,8 +15,6 @@ namespace {
 
 // How long one pass of the collection loop waits when nothing has arrived.
 constexpr auto kCollectPollInterval = std::chrono::milliseconds(3);
-// Each unit of the dataflash-used value stands for this many bytes of track memory.
-constexpr std::int64_t kDataflashUnitBytes = 623;
 
 TComBaudrate comBaudrate(int bitsPerSecond) {
     switch (bitsPerSecond) {
@@ -94,8 +92,10 @@ void ExchangeSession::send(const std::string& sentence) {
 
 bool ExchangeSession::prepareLink() {
     exchange_.prepareCommand();
-    if (port_.IsOpen()) return false;
-    port_.Open();
+    const bool opening = !port_.IsOpen();
+    if (opening) port_.Open();
+    if (discardStaleInput_) (void)port_.ReadText();
+    if (!opening) return false;
     send(kPortGreeting);
     observer_->linkOpened();
     return true;
@@ -144,6 +144,7 @@ void ExchangeSession::start(LoggerCommand command) {
 
 AnswerOutcome ExchangeSession::run(LoggerCommand command) {
     settled_ = false;
+    interrupted_ = false;
     entryError_ = nullptr;
     outcome_ = AnswerOutcome{};
     start(command);
@@ -153,13 +154,23 @@ AnswerOutcome ExchangeSession::run(LoggerCommand command) {
         timer_->setInterval(kStatusWaitMs);
         timer_->start();
     }
-    while (!settled_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    // Sleeps until an event comes: the timer, the port's hand-off or an interruption.
+    while (!settled_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (entryError_) std::rethrow_exception(std::exchange(entryError_, nullptr));
     return outcome_;
 }
 
+void ExchangeSession::interrupt() {
+    timer_->stop();
+    interrupted_ = true;
+    outcome_.interrupted = true;
+    outcome_.mode = exchange_.mode();
+    settled_ = true;
+}
+
 void ExchangeSession::collectAnswer() {
     using clock = std::chrono::steady_clock;
+    if (interrupted_) return;
     timer_->stop();
     auto lastReceive = clock::now();
     do {
@@ -179,8 +190,8 @@ void ExchangeSession::collectAnswer() {
             progress.percent =
                 downloadProgress(exchange_.receiveBuffer().size(), exchange_.dataflashUsed());
         observer_->received(progress);
-    } while (clock::now() - lastReceive <= kQuietTime);
-    finishAnswer();
+    } while (!interrupted_ && clock::now() - lastReceive <= kQuietTime);
+    if (!interrupted_) finishAnswer();
 }
 
 void ExchangeSession::finishAnswer() {

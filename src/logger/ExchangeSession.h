@@ -50,6 +50,9 @@ struct AnswerOutcome {
     int lineCount = 0;    // Evaluated: the lines taken
     int decimation = 1;   // download mode: only every k-th B record is shown
     bool hungUp = false;  // the device hung up or failed during the answer
+    // interrupt() ended the wait or the collection: nothing was evaluated, and the bytes
+    // that came are in rawAnswer().
+    bool interrupted = false;
 };
 
 // Reports of a session. All come on the thread of the event loop. The evaluation's own
@@ -108,6 +111,11 @@ public:
     void setSpeedIndex(int index) { speedIndex_ = index; }
     int speedIndex() const { return speedIndex_; }
 
+    // Drop whatever waits on the port before each command is sent (bytes of an earlier
+    // exchange that nobody read), so that they are never taken for the answer. Off by
+    // default: the window takes such bytes as they come.
+    void setDiscardStaleInput(bool discard) { discardStaleInput_ = discard; }
+
     // The steps, as the commands use them.
     // Status mode, nothing received; opens the port when it is closed and sends the
     // greeting (throws EComPortError when it cannot be opened). True when it opened.
@@ -122,6 +130,10 @@ public:
     // if one begins within the status wait. Throws what the exchange threw (port errors,
     // conversion errors).
     AnswerOutcome run(LoggerCommand command);
+
+    // Ends the wait or the collection of run() at once, without an evaluation (a front end
+    // that was asked to stop). The port stays as it is; close() it.
+    void interrupt();
 
     // The event entries (the port's receive event, its error event, the timer's tick).
     // Collects until the line has been quiet, then finishes the answer.
@@ -155,6 +167,8 @@ private:
     Guard guard_;
     int speedIndex_ = 4;
     bool linesFromDownload_ = false;
+    bool discardStaleInput_ = false;
+    bool interrupted_ = false;
     std::string statusRaw_;
     AnswerOutcome outcome_;
     // run(): the answer has ended or the link was lost, and what an entry threw.

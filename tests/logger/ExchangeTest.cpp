@@ -6,6 +6,7 @@
 #include "common/Errors.h"
 #include "logger/Evaluation.h"
 #include "logger/Exchange.h"
+#include "logger/ExchangeAnswers.h"
 #include "logger/LoggerCommands.h"
 #include "logger/MemoAppender.h"
 
@@ -236,6 +237,110 @@ TEST(Commands, SentencesAndSpeeds) {
     EXPECT_EQ(downloadBaud(6), std::nullopt);
     EXPECT_EQ(downloadBaud(0), 4800);
     EXPECT_EQ(downloadBaud(5), 115200);
+}
+
+// The status counts the memory in units of 623 bytes, the last of them partly used: an
+// answer is short once a whole unit is missing.
+TEST(ExchangeAnswers, ADownloadIsShortWhenAWholeAnnouncedUnitIsMissing) {
+    struct Case {
+        std::size_t received;
+        int units;
+        bool isShort;
+    };
+    const Case cases[] = {
+        {0, 0, false},           // no size announced: nothing to judge by
+        {100, -3, false},        //
+        {1, 1, false},           // one unit: anything up to 623 bytes may be all
+        {1247, 3, false},        // two whole units and a byte of the third: enough
+        {1246, 3, true},         // two whole units: the third is missing
+        {1870, 4, false},        //
+        {1869, 4, true},         //
+        {2492, 4, false},        // all of it
+        {5000, 4, false},        // more than announced (flown since the status was read)
+        {1216, 4, true},         // the first half
+        {9000000000, 2, false},  // beyond 32 bits
+    };
+    for (const Case& c : cases) {
+        const auto shortfall = downloadShortfall(c.received, c.units);
+        ASSERT_EQ(shortfall.has_value(), c.isShort) << c.received << " of " << c.units;
+        if (!shortfall) continue;
+        EXPECT_EQ(shortfall->received, c.received);
+        EXPECT_EQ(shortfall->announced, static_cast<std::uint64_t>(c.units) * 623);
+    }
+    EXPECT_EQ(shortfallText({1216, 2492}),
+              "Download unvollständig: nur 1216 von 2492 angekündigten Bytes empfangen");
+}
+
+LineBuffer statusLines(const std::string& answer) {
+    std::string buffer = answer;
+    LineBuffer lines;
+    int dataflash = 0;
+    NullEvaluationObserver quiet;
+    evaluateStatus(buffer, lines, dataflash, quiet);
+    return lines;
+}
+
+TEST(ExchangeAnswers, AStatusNamesTheMemorysSizeAndTheGliderId) {
+    const std::string full = "QUENDARIX FW 1.14\r\nDATAFLASH USED: 00000004\r\nGLIDERID: D-1\r\n";
+    struct Case {
+        std::string answer;
+        std::string gaps;
+    };
+    const Case cases[] = {
+        {full, ""},
+        {"dataflash used: 00000004\r\ngliderid: x\r\n", ""},  // any case, as the window reads
+        {"DATAFLASH USED: 00000004\r\nGLIDERTYPE: Alto\r\n", "die Zeile mit GLIDERID fehlt"},
+        {"GLIDERID: D-1\r\n", "die Zeile mit DATAFLASH USED fehlt"},
+        // Stale confirmations of a settings transfer, one noise byte, a line without its end.
+        {",0004,OK\r\n$PQVD,SET,0005,OK\r\n", "die Zeilen mit DATAFLASH USED und GLIDERID fehlen"},
+        {"\x93", "die Zeilen mit DATAFLASH USED und GLIDERID fehlen"},
+        {"DATAFLASH USED: 00000004\r\nGLIDERID: D-1", "die Zeile mit GLIDERID fehlt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(statusAnswerGaps(statusLines(c.answer)), c.gaps) << c.answer;
+    // Lines of an older answer beyond the count do not count.
+    LineBuffer lines = statusLines(full);
+    lines.setCount(1);
+    EXPECT_EQ(statusAnswerGaps(lines), "die Zeilen mit DATAFLASH USED und GLIDERID fehlen");
+}
+
+TEST(ExchangeAnswers, OnlyTheConfirmingLineConfirms) {
+    struct Case {
+        std::string answer;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"$PQVD,DEL,OK\r\n", true},
+        {"\x93\x81$PQVD,DEL,OK\r\n", true},  // noise before it on the line
+        {"BOOT\r\n$PQVD,DEL,OK\r\n", true},
+        {"$PQVD,DEL,ERR\r\n", false},
+        {"ERROR\r\n", false},
+        {"$PQVD,DEL,OK", false},  // no line end: no line
+        {"$PQVD,DEL,OK trailing\r\n", false},
+        {"$PQVD,ON,OK\r\n", false},  // another command's
+        {"\x93\x81\x80", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(answerConfirms(statusLines(c.answer), kDeleteConfirmation), c.confirmed)
+            << c.answer;
+
+    struct SetCase {
+        std::string answer;
+        int address;
+        bool confirmed;
+    };
+    const SetCase setCases[] = {
+        {"$PQVD,SET,000F,OK\r\n", 0x0F, true},
+        {"$PQVD,SET,00CF,OK\r\n", 0xCF, true},
+        {"$PQVD,SET,00cf,OK\r\n", 0xCF, false},
+        {"$PQVD,SET,000E,OK\r\n", 0x0F, false},  // the answer to the sentence before
+        {"$PQVD,SET,000E,OK\r\n$PQVD,SET,000F,OK\r\n", 0x0F, true},
+        {"$PQVD,SET,000F,OK", 0x0F, false},
+        {"$PQVD,SET,000F,ERR\r\n", 0x0F, false},
+        {"", 0x0F, false},
+    };
+    for (const SetCase& c : setCases)
+        EXPECT_EQ(settingConfirmed(c.answer, c.address), c.confirmed) << c.answer;
 }
 
 TEST(MemoAppender, EmptiesAFullMemoWithANote) {
