@@ -1,6 +1,7 @@
 #include "cli/DownloadSource.h"
 
 #include "cli/CliErrors.h"
+#include "common/CompleteFile.h"
 #include "common/Errors.h"
 #include "common/WholeFile.h"
 #include "logger/DownloadArchive.h"
@@ -14,24 +15,56 @@ void evaluateInto(const std::string& bytes, Download& download) {
     download.tracks = splitTracks(download.lines.lines(), static_cast<std::size_t>(count));
 }
 
-Download loadDownload(CliContext& context, const std::optional<std::string>& from) {
+namespace {
+
+// Reads and evaluates a download file; its path is named in a read error.
+Download readDownload(const std::string& path) {
     Download download;
-    if (from) {
-        download.path = *from;
-    } else {
-        const std::string folder = context.archiveFolder();
-        const std::optional<std::string> newest = archive::newestComplete(folder);
-        if (!newest)
-            throw EInOutError(2, "Kein gespeicherter Download in " + folder +
-                                     " (erst 'quendarix-cli download', oder --from DATEI)");
-        download.path = *newest;
-    }
+    download.path = path;
     try {
-        evaluateInto(readWholeFile(download.path), download);
+        evaluateInto(readWholeFile(path), download);
     } catch (const EInOutError& e) {
-        throw EInOutError(e.code(), download.path + ": " + e.what());
+        throw EInOutError(e.code(), path + ": " + e.what());
     }
     return download;
+}
+
+// A file without a single track (empty, noise, not a download at all); one whose split
+// stopped at a broken field says so itself.
+bool holdsNoDownload(const Download& download) {
+    return download.tracks.entries.empty() && !download.tracks.error;
+}
+
+}  // namespace
+
+Download loadDownload(CliContext& context, const std::optional<std::string>& from) {
+    if (from) {
+        Download download = readDownload(*from);
+        if (holdsNoDownload(download))
+            throw EInOutError(0, *from + ": kein Download darin (keine Tracks)");
+        const std::string name = from->substr(folderOf(*from).size());
+        if (const auto key = archive::parseFileName(name);
+            key && key->kind != archive::Kind::Complete)
+            context.warn(*from + " ist ein " +
+                         (key->kind == archive::Kind::Cut ? "abgebrochener oder unvollständiger"
+                                                          : "fehlgeschlagener") +
+                         " Download: seine Flüge können unvollständig sein");
+        return download;
+    }
+    // The newest complete download that holds a track: one of noise (a wrong speed) or an
+    // empty one never hides an older good one.
+    const std::string folder = context.archiveFolder();
+    for (const std::string& path : archive::completeNewestFirst(folder)) {
+        Download download = readDownload(path);
+        if (holdsNoDownload(download)) {
+            context.note("Ohne Tracks, übergangen: " + path);
+            continue;
+        }
+        context.note("Download: " + path);
+        return download;
+    }
+    throw EInOutError(2, "Kein gespeicherter Download in " + folder +
+                             " (erst 'quendarix-cli download', oder --from DATEI)");
 }
 
 int trackNumberOf(const std::string& n, const TrackList& tracks) {

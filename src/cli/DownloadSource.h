@@ -1,5 +1,5 @@
 #pragma once
-// The download a command works on: the newest complete one of the archive, or a given file,
+// The download a command works on: the newest good one of the archive, or a given file,
 // evaluated and split into flights as after a download in the window.
 #include <optional>
 #include <string>
@@ -16,8 +16,11 @@ struct Download {
     TrackList tracks;
 };
 
-// Throws EInOutError when the file cannot be read, and also when the archive holds no
-// complete download (with a text saying where it looked).
+// The download of --from, or the newest complete download of the archive that holds a
+// track (named on standard error, as are those passed over). A --from file that the archive
+// marks as cut or failed is read with a warning.
+// Throws EInOutError when the file cannot be read or holds no track, and when the archive
+// holds no such download (with a text saying where it looked).
 Download loadDownload(CliContext& context, const std::optional<std::string>& from);
 
 // The lines and flights of the raw bytes of a download answer.

@@ -81,6 +81,7 @@ ProgressReport::ProgressReport(Mode mode, std::function<void(std::string_view)> 
 void ProgressReport::update(const ProgressFigures& f) {
     last_ = f;
     seen_ = true;
+    lastShown_ = false;
     switch (mode_) {
         case Mode::None:
             return;
@@ -91,6 +92,7 @@ void ProgressReport::update(const ProgressFigures& f) {
             sink_("\r" + progressBar(f) + "   ");
             lastDrawn_ = f.seconds;
             drawn_ = true;
+            lastShown_ = true;
             return;
         }
         case Mode::Lines: {
@@ -98,16 +100,22 @@ void ProgressReport::update(const ProgressFigures& f) {
             if (percent < nextStep_) return;
             sink_(progressLine(f) + "\n");
             nextStep_ = percent / 10 * 10 + 10;
+            lastShown_ = true;
             return;
         }
     }
 }
 
-void ProgressReport::finish() {
-    if (seen_ && percentDone(last_) != 100 && last_.bytes > 0) {
+void ProgressReport::finish(bool complete) {
+    if (seen_ && complete && percentDone(last_) != 100 && last_.bytes > 0) {
         ProgressFigures whole = last_;
         whole.total = whole.bytes;
         update(whole);
+    } else if (seen_ && !complete && !lastShown_ && mode_ == Mode::Bar) {
+        sink_("\r" + progressBar(last_) + "   ");
+        drawn_ = true;
+    } else if (seen_ && !complete && !lastShown_ && mode_ == Mode::Lines) {
+        sink_(progressLine(last_) + "\n");
     }
     if (mode_ == Mode::Bar && drawn_) sink_("\n");
     drawn_ = false;

@@ -43,9 +43,11 @@ public:
     // A new figure. The bar is redrawn at most every 0.1 s (and at 100 %); a line is written
     // for each 10 % step reached (each step once).
     void update(const ProgressFigures& figures);
-    // The transfer has ended: its last figure is its whole (what came is the total), so the
-    // report ends at 100 %; ends the bar's line.
-    void finish();
+    // The transfer has ended; ends the bar's line. Complete: its last figure is its whole
+    // (what came is the total, within the total's rounding), so the report ends at 100 %.
+    // Not complete (cut off, short, interrupted): the report ends at the last figure, which
+    // is said once more where it was not yet shown.
+    void finish(bool complete);
 
 private:
     Mode mode_;
@@ -54,6 +56,7 @@ private:
     double lastDrawn_ = -1;
     bool drawn_ = false;
     bool seen_ = false;
+    bool lastShown_ = false;  // the last figure has been drawn or has a line of its own
     ProgressFigures last_;
 };
 

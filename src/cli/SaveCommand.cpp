@@ -1,6 +1,7 @@
 // save (--all | N...): flights of a download as signed .igc files, with the window's writer
 // and signer.
 #include <QFile>
+#include <algorithm>
 #include <ostream>
 
 #include "app/AppTitle.h"
@@ -9,6 +10,8 @@
 #include "cli/DownloadSource.h"
 #include "cli/SaveHeader.h"
 #include "cli/SavedFlights.h"
+#include "common/CompleteFile.h"
+#include "common/Errors.h"
 #include "igc/IgcWriter.h"
 #include "igc/IgcWriterContent.h"
 #include "igc/uGRecDSA.h"
@@ -19,6 +22,20 @@ namespace {
 
 // The window's title goes into the L record, whichever front end writes the file.
 constexpr const char* kWindowExecutable = "quendarix-reader";
+
+std::string shownPath(const std::string& path) {
+    return QFile::decodeName(path.c_str()).toStdString();
+}
+
+// " (…/46EHaMu1.igc)": the file the writer would have written, or "" when that cannot be told.
+std::string intendedFile(const IgcWriteRequest& request) {
+    try {
+        const std::string path = freeIgcPath(request);
+        return path.empty() ? std::string() : " (" + shownPath(path) + ")";
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 std::vector<int> chosenTracks(const CommandArgs& args, const TrackList& tracks) {
     std::vector<int> chosen;
@@ -66,8 +83,16 @@ int runSave(CliContext& context, const std::vector<std::string>& args) {
     seams.pause = [](int) {};
     request.signer = [&seams](const std::string& path) { SignIgcFile(path, seams); };
 
+    // Two saves into one folder at once: the second decides what is new once the first has
+    // written its flights.
+    const FolderLock lock(header.values.saveDirectory, [&] {
+        context.note("Warte, bis ein anderes 'save' in " + shownPath(header.values.saveDirectory) +
+                     " fertig ist …");
+    });
     SavedFlightIndex saved(header.values.saveDirectory);
-    for (const int track : chosen) {
+    int written = 0;
+    for (auto it = chosen.begin(); it != chosen.end(); ++it) {
+        const int track = *it;
         const TrackEntry& entry = download.tracks.entries[static_cast<std::size_t>(track - 1)];
         if (entry.empty()) {
             context.note("Track " + std::to_string(track) + ": leerer Track, abspeichern sinnlos!");
@@ -76,13 +101,26 @@ int runSave(CliContext& context, const std::vector<std::string>& args) {
         request.chosenIndex = track - 1;
         const BRecordSummary flight = bRecordSummary(composeIgcContent(request).bytes);
         if (const std::optional<std::string> file = saved.find(flight)) {
-            context.note("Track " + std::to_string(track) + " ist schon gespeichert: " +
-                         QFile::decodeName(file->c_str()).toStdString());
+            context.note("Track " + std::to_string(track) +
+                         " ist schon gespeichert: " + shownPath(*file));
             continue;
         }
-        const std::string path = writeIgcFile(request);
+        std::string path;
+        try {
+            path = writeIgcFile(request);
+        } catch (const std::exception& e) {
+            // Those not reached count as meant to be written (whether saved before or not).
+            const auto rest = std::count_if(it, chosen.end(), [&](int t) {
+                return !download.tracks.entries[static_cast<std::size_t>(t - 1)].empty();
+            });
+            throw EInOutError(0, "Track " + std::to_string(track) + " nicht gespeichert" +
+                                     intendedFile(request) + ": " + e.what() +
+                                     ". Geschrieben: " + std::to_string(written) + " von " +
+                                     std::to_string(written + rest) + " Flügen.");
+        }
+        ++written;
         saved.add(path, flight);
-        context.out() << QFile::decodeName(path.c_str()).toStdString() << '\n' << std::flush;
+        context.out() << shownPath(path) << '\n' << std::flush;
     }
     return download.tracks.error ? kFileFailed : kDone;
 }
@@ -110,7 +148,10 @@ Command saveCommand() {
             "  --pilot TEXT  --glider-type TEXT  --glider-id TEXT  --competition-id TEXT\n"
             "  --class TEXT  --site TEXT  --pilot-id TEXT\n"
             "\n"
-            "Unplausible Werte werden mit den Namen der Felder abgelehnt (Exit-Status 2).\n",
+            "Unplausible Werte werden mit den Namen der Felder abgelehnt (Exit-Status 2).\n"
+            "Kann ein Flug nicht geschrieben werden, endet save dort und nennt Track, Datei und\n"
+            "wie viele Flüge geschrieben wurden (Exit-Status 3). Ein abgebrochener Download\n"
+            "(….cut.qvd) wird nur mit --from gelesen, mit einer Warnung.\n",
             runSave};
 }
 

@@ -3,19 +3,22 @@
 #include <QString>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ostream>
+#include <vector>
 
 #include "app/SettingsStore.h"
 #include "app/ZelmorSettings.h"
 #include "cli/CliErrors.h"
 #include "cli/CliPort.h"
 #include "cli/Commands.h"
+#include "cli/LoggerLink.h"
 #include "common/Delay.h"
 #include "common/Errors.h"
 #include "common/NumberConversion.h"
 #include "dialogs/SettingsSession.h"
 #include "dialogs/SettingsTransfer.h"
-#include "logger/ExchangeSession.h"
+#include "logger/ExchangeAnswers.h"
 
 namespace qr::cli {
 
@@ -47,27 +50,59 @@ OwnerSettings storedOwnerSettings(const SettingsStore& store) {
     return settings;
 }
 
+// The transfer's progress, counted in sentences the logger confirmed, and which it did not.
 class SendProgress : public SettingsSessionObserver {
 public:
-    explicit SendProgress(CliContext& context) : report_(context.progress()) {}
+    SendProgress(CliContext& context, const TransferTable& table)
+        : report_(context.progress()), table_(table) {}
     void sentenceSent(int position) override {
         if (position == 1) start_ = std::chrono::steady_clock::now();
         sent_ = position;
     }
     void answered(const std::string& answer) override {
-        if (!answer.empty()) ++answers_;
+        if (sent_ < 1) return;
+        if (!answer.empty()) anyAnswer_ = true;
+        const int address = table_[static_cast<std::size_t>(sent_ - 1)].address;
+        if (settingConfirmed(answer, address)) {
+            ++confirmed_;
+        } else {
+            unconfirmed_.push_back(address);
+        }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        report_.update({static_cast<std::uint64_t>(sent_), kTransferEntries, seconds, "Sätze"});
+        report_.update(
+            {static_cast<std::uint64_t>(confirmed_), kTransferEntries, seconds, "Sätze"});
     }
-    void finish() { report_.finish(); }
-    int answers() const { return answers_; }
+    void finish() { report_.finish(complete()); }
+    bool complete() const { return confirmed_ == kTransferEntries; }
+    bool anyAnswer() const { return anyAnswer_; }
+
+    // "… hat nur 12 von 67 Sätzen bestätigt; ohne Bestätigung: 000C, 000D, …"
+    std::string missing() const {
+        std::string text = "Quendarix hat nur " + std::to_string(confirmed_) + " von " +
+                           std::to_string(kTransferEntries) +
+                           " Sätzen bestätigt; ohne Bestätigung ($PQVD,SET,<Adresse>,OK):";
+        for (std::size_t i = 0; i < unconfirmed_.size(); ++i) {
+            if (i == kAddressesShown) {
+                text += " und " + std::to_string(unconfirmed_.size() - i) + " weitere";
+                break;
+            }
+            char address[8];
+            std::snprintf(address, sizeof address, "%04X", unconfirmed_[i]);
+            text += (i == 0 ? " " : ", ") + std::string(address);
+        }
+        return text;
+    }
 
 private:
+    static constexpr std::size_t kAddressesShown = 8;
     ProgressReport report_;
+    const TransferTable& table_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     int sent_ = 0;
-    int answers_ = 0;
+    int confirmed_ = 0;
+    bool anyAnswer_ = false;
+    std::vector<int> unconfirmed_;
 };
 
 int runSettings(CliContext& context, const std::vector<std::string>& args) {
@@ -93,30 +128,27 @@ int runSettings(CliContext& context, const std::vector<std::string>& args) {
             "LCD auch nicht aktivieren! (setLCD=TRUE: senden nur mit --yes)");
 
     const PortChoice port = portChoice(context);
-    SendProgress progress(context);
+    const TransferTable table = buildTransferTable(settings);
+    SendProgress progress(context, table);
     {
         SettingsSession session;
         session.setDeviceResolver(port.resolver);
         session.setObserver(&progress);
-        const bool kept = withPort(
-            port, [&] { return session.runTransfer(buildTransferTable(settings), port.number); });
+        // Bytes an earlier program left unread on the line are no answer to the first sentence.
+        session.setDiscardStaleInput(true);
+        const bool kept = withPort(port, [&] { return session.runTransfer(table, port.number); });
         progress.finish();
         session.close();
         if (!kept) throw LoggerError("Verbindung zu Quendarix unterbrochen");
-        if (progress.answers() == 0) throw LoggerError("Quendarix antwortet nicht!!!");
+        if (!progress.anyAnswer()) throw LoggerError(kNoAnswer);
+        if (!progress.complete()) throw LoggerError(progress.missing());
     }
     Delay(kClosePause);
 
     // As the main window does when the dialog closes: switch the logger on again.
-    ExchangeSession on;
-    if (port.path.empty()) {
-        on.port().setPortNum(port.number);
-    } else {
-        on.port().setDeviceName(port.path);
-    }
-    on.port().setDeviceResolver(port.resolver);
     context.note("Schalte Quendarix ein / Reset");
-    withPort(port, [&] { return on.run(LoggerCommand::On); });
+    LoggerLink on(context);
+    on.runChecked(LoggerCommand::On);
     context.note("Einstellungen an Quendarix gesendet.");
     return kDone;
 }
@@ -129,7 +161,9 @@ Command settingsCommand() {
             "Schreibt Pilot, Glider-Typ, Glider-ID, Reserve, Aufzeichnungsintervall,\n"
             "Abschaltzeit und LCD aus [Zelmor] der Einstellungen (setPLT ... setLCD) in den\n"
             "Quendarix: 67 Sätze \"$PQVD,SET,\", je nach der Antwort und 100 ms Ruhe, wie der\n"
-            "Dialog \"Logger einstellen\"; danach wird der Quendarix eingeschaltet.\n"
+            "Dialog \"Logger einstellen\"; danach wird der Quendarix eingeschaltet. Bestätigt\n"
+            "der Quendarix nicht jeden Satz mit $PQVD,SET,<Adresse>,OK oder das Einschalten\n"
+            "nicht mit $PQVD,ON,OK, ist der Exit-Status 1.\n"
             "\n"
             "  --yes  auch senden, wenn setLCD das LCD einschaltet (der Dialog fragt dann nach)\n",
             runSettings};

@@ -9,6 +9,7 @@
 
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
+#include "cli/Signals.h"
 #include "common/Errors.h"
 #include "igc/IgcWriterRequest.h"
 #include "serial/TComPort.h"
@@ -48,6 +49,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    installSignalHandlers();
     std::vector<std::string> args(argv + 1, argv + argc);
     // Drawing a barogram needs fonts, so a Gui application, on no screen; all else runs on Qt
     // Core alone, also over ssh without a display.

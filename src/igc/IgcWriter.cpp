@@ -1,6 +1,7 @@
 #include "igc/IgcWriter.h"
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -21,7 +22,25 @@ namespace {
                          shown + "V.igc");
 }
 
+// The first flight number whose name is free in the save directory (kMaxFlightNumber + 1
+// when all are taken).
+int firstFreeNumber(const std::function<std::string(int)>& pathFor) {
+    int first = 1;
+    while (first <= kMaxFlightNumber && nameTaken(pathFor(first))) ++first;
+    return first;
+}
+
 }  // namespace
+
+std::string freeIgcPath(const IgcWriteRequest& request) {
+    const std::string prefix =
+        igcNamePrefix(composeIgcContent(request).trackStart, request.header.pilotId);
+    auto pathFor = [&](int number) {
+        return request.header.saveDirectory + prefix + flightNumberChar(number) + ".igc";
+    };
+    const int first = firstFreeNumber(pathFor);
+    return first <= kMaxFlightNumber ? pathFor(first) : std::string();
+}
 
 std::string writeIgcFile(const IgcWriteRequest& request) {
     const IgcHeaderValues& header = request.header;
@@ -37,8 +56,7 @@ std::string writeIgcFile(const IgcWriteRequest& request) {
     auto pathFor = [&](int number) {
         return header.saveDirectory + prefix + flightNumberChar(number) + ".igc";
     };
-    int first = 1;
-    while (first <= kMaxFlightNumber && nameTaken(pathFor(first))) ++first;
+    const int first = firstFreeNumber(pathFor);
     if (first > kMaxFlightNumber) throwAllNamesTaken(prefix);
 
     TemporaryFile temp(header.saveDirectory + "." + prefix + flightNumberChar(first) + ".igc.");

@@ -21,4 +21,8 @@ namespace qr {
 // leave the directory; whatever the signer throws.
 std::string writeIgcFile(const IgcWriteRequest& request);
 
+// The path writeIgcFile would give the chosen track now (the first free flight number of its
+// day and pilot ID), or "" when all 31 are taken. For messages about a file not written.
+std::string freeIgcPath(const IgcWriteRequest& request);
+
 }  // namespace qr

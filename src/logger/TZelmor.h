@@ -111,7 +111,9 @@ private:
     // What the window shows of a port's line errors (with the "Test" setting only).
     void showLineErrors(int errors);
     // A download answer that was evaluated, or cut off by a hang-up, goes to the archive of
-    // kept downloads; a failure shows in the error panel and stops nothing.
+    // kept downloads (one shorter than the status announced as cut off); a failure shows in
+    // the error panel and stops nothing. An evaluated download that is short is said in the
+    // error panel and in a line after the records, before anyone saves a flight of it.
     void keepDownload(const AnswerOutcome& outcome);
     // The tooltips of the port list: the device of each COM number and what is attached.
     void describePorts();

@@ -1,9 +1,11 @@
 // The main window's additions beside its own road: every download kept in the archive, the
 // port list saying where each COM number leads, and open errors that name the devices.
 #include <QComboBox>
+#include <optional>
 
 #include "logger/ComPortDescriptions.h"
 #include "logger/DownloadArchive.h"
+#include "logger/ExchangeAnswers.h"
 #include "logger/TZelmor.h"
 #include "serial/TComPort.h"
 #include "serial/UdevEnumeration.h"
@@ -11,18 +13,31 @@
 namespace qr {
 
 void TZelmor::keepDownload(const AnswerOutcome& outcome) {
-    const bool cut = outcome.end == AnswerOutcome::End::Discarded;
-    const bool complete =
+    const bool discarded = outcome.end == AnswerOutcome::End::Discarded;
+    const bool evaluated =
         outcome.end == AnswerOutcome::End::Evaluated && outcome.mode == Exchange::Mode::Download;
-    if (!cut && !complete) return;
+    if (!discarded && !evaluated) return;
+    const std::string& raw = session_->rawAnswer();
+    const std::optional<DownloadShortfall> shortfall =
+        evaluated ? downloadShortfall(raw.size(), session_->exchange().dataflashUsed())
+                  : std::nullopt;
+    QString panel;
+    if (shortfall) {
+        const QString warning = QString::fromUtf8(shortfallText(*shortfall));
+        addMemoLine("*** " + warning + " ***");
+        panel = warning;
+    }
     const std::string folder = archive::defaultFolder();
     try {
-        archive::keep(folder, session_->rawAnswer(), archive::localStampNow(), cut);
+        archive::keep(folder, raw, archive::localStampNow(),
+                      discarded || shortfall ? archive::Kind::Cut : archive::Kind::Complete);
     } catch (const std::exception& e) {
         // The download itself goes on; the error panel says once what was not kept.
-        setPanel(2, QString::fromUtf8("Download nicht gespeichert in ") +
-                        QString::fromLocal8Bit(folder) + ": " + QString::fromUtf8(e.what()));
+        panel += (panel.isEmpty() ? "" : "   ") +
+                 QString::fromUtf8("Download nicht gespeichert in ") +
+                 QString::fromLocal8Bit(folder) + ": " + QString::fromUtf8(e.what());
     }
+    if (!panel.isEmpty()) setPanel(2, panel);
 }
 
 void TZelmor::withOpenHint(const std::function<void()>& handler) {

@@ -32,18 +32,21 @@ const char* const kSampleFlights =
 class CliCommands : public ::testing::Test {
 protected:
     void SetUp() override {
-        archive::keep(cli.archive(), sampleMemory(), {2026, 12, 10, 14, 30, 12}, false);
+        kept = archive::keep(cli.archive(), sampleMemory(), {2026, 12, 10, 14, 30, 12},
+                             archive::Kind::Complete);
         std::filesystem::create_directories(std::filesystem::path(cli.config()).parent_path());
         std::ofstream(cli.config())
             << "[IGC]\nSITE=Hochalm\nCOMPID=HaMu\nPFAD=" << cli.out() << "\n";
     }
 
     CliRunner cli;
+    std::string kept;  // the sample memory in the archive
 };
 
 TEST_F(CliCommands, FlightsOfTheNewestKeptDownload) {
-    // A newer download cut off and a temporary file do not count.
-    archive::keep(cli.archive(), "AQVD1\r\n", {2026, 12, 11, 8, 0, 0}, true);
+    // A newer download cut off or failed and a temporary file do not count.
+    archive::keep(cli.archive(), "AQVD1\r\n", {2026, 12, 11, 8, 0, 0}, archive::Kind::Cut);
+    archive::keep(cli.archive(), "\x93\x81", {2026, 12, 11, 8, 0, 0}, archive::Kind::Failed);
     std::ofstream(cli.archive() + ".2026-12-12_080000.qvd.abcdef") << "x";
     const CliResult r = cli.run({"flights"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -54,7 +57,7 @@ TEST_F(CliCommands, FlightsOfTheNewestKeptDownload) {
     for (const char* line :
          {"AQVD0471FLIGHT:9", "HFDTE010125", "B1000004716929N01131644EA0167401652"})
         one += std::string(line) + "\r\n";
-    archive::keep(cli.archive(), one, {2026, 12, 11, 9, 0, 0}, false);
+    archive::keep(cli.archive(), one, {2026, 12, 11, 9, 0, 0}, archive::Kind::Complete);
     EXPECT_EQ(cli.run({"flights"}).out,
               "Nr\tDatum\tErster Fix (UTC)\tLetzter Fix (UTC)\tFixes\tDauer\tmax. Höhe\t"
               "Höhengewinn\tmax. Entfernung\tXContest-Punkte\n"
@@ -70,6 +73,43 @@ TEST_F(CliCommands, FlightsFromAFile) {
     EXPECT_NE(missing.err.find("none.qvd: Datei nicht gefunden"), std::string::npos) << missing.err;
 }
 
+TEST_F(CliCommands, AFileWithoutATrackHoldsNoDownload) {
+    for (const std::string& bytes :
+         {std::string(), std::string("\x00\x01\xfe\xff\x93", 5), std::string("just text\r\n")}) {
+        const std::string path = cli.root() + "/not-a-download.qvd";
+        std::ofstream(path, std::ios::binary) << bytes;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"flights", "--from", path},
+              std::vector<std::string>{"save", "--all", "--from", path}}) {
+            const CliResult r = cli.run(args);
+            EXPECT_EQ(r.status, 3) << args[0];
+            EXPECT_EQ(r.out, "") << args[0];
+            EXPECT_NE(r.err.find(path + ": kein Download darin (keine Tracks)"), std::string::npos)
+                << r.err;
+        }
+    }
+    // In the archive such a file is passed over, and said to be.
+    const std::string empty =
+        archive::keep(cli.archive(), "", {2026, 12, 11, 8, 0, 0}, archive::Kind::Complete);
+    const CliResult r = cli.run({"flights"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kSampleFlights);
+    EXPECT_EQ(r.err, "Ohne Tracks, übergangen: " + empty + "\nDownload: " + kept + "\n");
+}
+
+// A flight that cannot be written ends save there: which track, which file, and how many of
+// the chosen flights were written. (A limit on the file size stands in for a full disk.)
+TEST_F(CliCommands, SaveStopsAtTheFirstFlightThatCannotBeWritten) {
+    const CliResult r = cli.wait(cli.start({"save", "2", "1", "4"}, 50000));
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, cli.out() + "46EHaMu1.igc\n");
+    EXPECT_NE(r.err.find("Track 1 nicht gespeichert (" + cli.out() +
+                         "46CHaMu1.igc): Zu wenig Speicherplatz. Geschrieben: 1 von 3 Flügen."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(cli.igcFiles(), std::vector<std::string>{"46EHaMu1.igc"});  // nothing half
+}
+
 TEST_F(CliCommands, NoKeptDownloadIsAFileError) {
     std::filesystem::remove_all(cli.archive());
     const CliResult r = cli.run({"flights"});
@@ -83,13 +123,14 @@ TEST_F(CliCommands, SaveAllTwiceWritesOnlyOnce) {
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out, cli.out() + "46CHaMu1.igc\n" + cli.out() + "46EHaMu1.igc\n" + cli.out() +
                              "46FHaMu1.igc\n");
-    EXPECT_EQ(first.err, "Track 3: leerer Track, abspeichern sinnlos!\n");
+    EXPECT_EQ(first.err, "Download: " + kept + "\nTrack 3: leerer Track, abspeichern sinnlos!\n");
     const std::string before = CliRunner::read(cli.out() + "46CHaMu1.igc");
 
     const CliResult second = cli.run({"save", "--all"});
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.out, "");
-    EXPECT_EQ(second.err, "Track 1 ist schon gespeichert: " + cli.out() + "46CHaMu1.igc\n" +
+    EXPECT_EQ(second.err, "Download: " + kept + "\n" +
+                              "Track 1 ist schon gespeichert: " + cli.out() + "46CHaMu1.igc\n" +
                               "Track 2 ist schon gespeichert: " + cli.out() + "46EHaMu1.igc\n" +
                               "Track 3: leerer Track, abspeichern sinnlos!\n" +
                               "Track 4 ist schon gespeichert: " + cli.out() + "46FHaMu1.igc\n");

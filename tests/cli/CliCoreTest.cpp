@@ -1,15 +1,21 @@
-// The command line's plain parts: options, progress texts, tables, saved flights.
+// The command line's plain parts: options, progress texts, signals, tables, saved flights.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "cli/CliErrors.h"
 #include "cli/FlightTable.h"
 #include "cli/Options.h"
 #include "cli/Progress.h"
 #include "cli/SavedFlights.h"
+#include "cli/Signals.h"
 #include "cli/TextTable.h"
+#include "common/CompleteFile.h"
 
 namespace qr::cli {
 namespace {
@@ -79,19 +85,42 @@ TEST(CliProgress, LinesComeOncePerTenPercent) {
     ProgressReport report(ProgressReport::Mode::Lines, [&](std::string_view t) { said += t; });
     for (std::uint64_t bytes : {0, 5, 9, 10, 11, 35, 35, 99, 100, 120})
         report.update({bytes, 100, 1});
-    report.finish();
+    report.finish(true);
     EXPECT_EQ(said,
               "10 % (10 von 100 Bytes)\n35 % (35 von 100 Bytes)\n99 % (99 von 100 Bytes)\n"
               "100 % (100 von 100 Bytes)\n");
 }
 
-TEST(CliProgress, TheEndIsOneHundredPercentWhateverTheEstimate) {
+TEST(CliProgress, OnlyACompleteTransferEndsAtOneHundredPercent) {
+    // The answer ends short of the estimate: complete within the estimate's rounding, or cut.
+    struct Case {
+        ProgressReport::Mode mode;
+        bool complete;
+        const char* said;
+    };
+    const Case cases[] = {
+        {ProgressReport::Mode::Lines, true,
+         "30 % (30 von 100 Bytes)\n60 % (60 von 100 Bytes)\n100 % (60 von 60 Bytes)\n"},
+        {ProgressReport::Mode::Lines, false, "30 % (30 von 100 Bytes)\n60 % (60 von 100 Bytes)\n"},
+        {ProgressReport::Mode::Bar, false,
+         "\r[#########                     ]  30 %  30 / 100 Bytes  30 B/s  noch 0:02   "
+         "\r[##################            ]  60 %  60 / 100 Bytes  30 B/s  noch 0:01   \n"},
+    };
+    for (const Case& c : cases) {
+        std::string said;
+        ProgressReport report(c.mode, [&](std::string_view t) { said += t; });
+        report.update({30, 100, 1});
+        report.update({60, 100, 2});
+        report.finish(c.complete);
+        EXPECT_EQ(said, c.said);
+    }
+    // A cut transfer whose last figure fell between two steps says where it ended.
     std::string said;
     ProgressReport report(ProgressReport::Mode::Lines, [&](std::string_view t) { said += t; });
     report.update({30, 100, 1});
-    report.update({60, 100, 2});  // the answer ends short of the estimate
-    report.finish();
-    EXPECT_EQ(said, "30 % (30 von 100 Bytes)\n60 % (60 von 100 Bytes)\n100 % (60 von 60 Bytes)\n");
+    report.update({48, 100, 2});
+    report.finish(false);
+    EXPECT_EQ(said, "30 % (30 von 100 Bytes)\n48 % (48 von 100 Bytes)\n");
 }
 
 TEST(CliProgress, BarRedrawsAtMostTenTimesASecondAndEndsItsLine) {
@@ -107,13 +136,76 @@ TEST(CliProgress, BarRedrawsAtMostTenTimesASecondAndEndsItsLine) {
     EXPECT_EQ(draws, 8);
     report.update({160, 160, 16 * 0.0625 - 0.01});  // 100 % is always drawn
     EXPECT_EQ(draws, 9);
-    report.finish();
+    report.finish(true);
     EXPECT_EQ(last, "\n");
     std::string none;
     ProgressReport quiet(ProgressReport::Mode::None, [&](std::string_view t) { none += t; });
     quiet.update({50, 100, 1});
-    quiet.finish();
+    quiet.finish(true);
     EXPECT_EQ(none, "");
+}
+
+// Each signal case runs in a child process of its own; the child's exit code says which of
+// its checks failed, a death by the signal that all held.
+class CliSignals : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qr-signals-XXXXXX";
+        folder_ = std::string(::mkdtemp(pattern)) + "/";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // Runs child in a new process; returns its wait status.
+    int inChild(const std::function<void()>& child) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            child();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return status;
+    }
+    bool folderEmpty() const { return std::filesystem::is_empty(folder_); }
+
+    std::string folder_;
+};
+
+TEST_F(CliSignals, OutsideADownloadOneEndsTheProgramAndTakesTheFileBeingWritten) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const int status = inChild([&] {
+            installSignalHandlers();
+            TemporaryFile file(folder_ + ".46CHaMu1.igc.");
+            file.handle().write("half a flight");
+            ::raise(signal);
+            ::_exit(1);  // not reached
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_TRUE(folderEmpty());
+    }
+}
+
+TEST_F(CliSignals, DuringADownloadTheFirstIsNotedAndASecondEndsTheProgram) {
+    const int status = inChild([&] {
+        installSignalHandlers();
+        const InterruptibleScope download;
+        TemporaryFile file(folder_ + ".2026-12-10_143012_000001.cut.qvd.");
+        file.handle().write("what came");
+        ::raise(SIGTERM);
+        if (notedSignal() != SIGTERM) ::_exit(10);
+        char byte = 0;
+        if (::read(signalNoticeFd(), &byte, 1) != 1) ::_exit(11);
+        if (!std::filesystem::exists(file.path())) ::_exit(12);
+        ::raise(SIGINT);  // asked twice: now
+        ::_exit(13);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "check " << WEXITSTATUS(status) << " failed";
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_TRUE(folderEmpty());
+    EXPECT_EQ(exitStatusFor(SIGINT), 130);
+    EXPECT_EQ(exitStatusFor(SIGTERM), 143);
+    EXPECT_EQ(exitStatusFor(SIGHUP), 129);
 }
 
 TEST(CliTable, TabsForProgramsColumnsForPeople) {

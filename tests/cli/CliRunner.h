@@ -2,6 +2,8 @@
 // Runs quendarix-cli as a program, in a folder of its own: settings, archive and home point
 // there, so nothing touches the user's files.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,7 +40,12 @@ public:
     std::string config() const { return root_ + "/config/QuendarixReader/QuendarixReader.ini"; }
     std::string archive() const { return root_ + "/data/QuendarixReader/downloads/"; }
 
-    CliResult run(const std::vector<std::string>& args) const {
+    CliResult run(const std::vector<std::string>& args) const { return wait(start(args)); }
+
+    // Starts the program and returns its process id; its standard error can be read while
+    // it runs (errSoFar). fileSizeLimit > 0: no file it writes may grow beyond that many
+    // bytes (a full disk, also for root).
+    pid_t start(const std::vector<std::string>& args, long fileSizeLimit = 0) const {
         const std::string outPath = root_ + "/.stdout", errPath = root_ + "/.stderr";
         // Everything the child needs is made before fork: a test may run threads (the
         // simulator), and the child only calls what is safe after fork.
@@ -59,8 +66,17 @@ public:
         std::vector<char*> argv;
         for (std::string& a : argStore) argv.push_back(a.data());
         argv.push_back(nullptr);
+        // What an earlier run said is gone before this one starts.
+        ::unlink(outPath.c_str());
+        ::unlink(errPath.c_str());
         const pid_t pid = ::fork();
         if (pid == 0) {
+            if (fileSizeLimit > 0) {
+                ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG
+                const rlimit limit{static_cast<rlim_t>(fileSizeLimit),
+                                   static_cast<rlim_t>(fileSizeLimit)};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
             const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int in = ::open("/dev/null", O_RDONLY);
@@ -70,14 +86,21 @@ public:
             ::execve(QR_CLI, argv.data(), envp.data());
             ::_exit(127);
         }
+        return pid;
+    }
+
+    // Waits for a program that start began.
+    CliResult wait(pid_t pid) const {
         CliResult result;
         int status = 0;
         ::waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.out = read(outPath);
-        result.err = read(errPath);
+        result.out = read(root_ + "/.stdout");
+        result.err = errSoFar();
         return result;
     }
+
+    std::string errSoFar() const { return read(root_ + "/.stderr"); }
 
     static std::string read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

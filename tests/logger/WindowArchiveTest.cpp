@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "support/WindowDriver.h"
@@ -53,6 +54,40 @@ TEST_F(WindowArchive, AFolderThatCannotTakeItIsSaidInTheErrorPanel) {
     for (const QLabel* panel : window->findChildren<QLabel*>())
         said = said || panel->text().startsWith("Download nicht gespeichert in ");
     EXPECT_TRUE(said);
+}
+
+// The status announced the memory's size in units of 623 bytes; a download a whole unit
+// short is evaluated as ever, said in the error panel and after the records, and kept as cut.
+TEST_F(WindowArchive, ADownloadShorterThanAnnouncedIsEvaluatedAndSaidToBeShort) {
+    const std::string answer = memory();  // 763 bytes
+    struct Case {
+        const char* units;
+        bool warned;
+    };
+    for (const Case& c : {Case{"00000002", false}, Case{"00000004", true}}) {
+        SCOPED_TRACE(c.units);
+        QDir(config.archivePath()).removeRecursively();
+        evaluateStatus(std::string("DATAFLASH USED: ") + c.units + "\r\nGLIDERID: D-1\r\n");
+        evaluateDownload(answer);
+        const QString warning = "Download unvollständig: nur " + QString::number(answer.size()) +
+                                " von 2492 angekündigten Bytes empfangen";
+        const QStringList memoLines =
+            window->findChild<QPlainTextEdit*>("Memo1")->toPlainText().split('\n',
+                                                                             Qt::SkipEmptyParts);
+        ASSERT_FALSE(memoLines.isEmpty());
+        EXPECT_EQ(memoLines.last() == "*** " + warning + " ***", c.warned)
+            << memoLines.last().toStdString();
+        // The records before it are there as always, and so is the way to the track list.
+        EXPECT_TRUE(memoLines.contains("HFDTE081226"));
+        EXPECT_TRUE(button("ButtonAuswertung")->isVisible());
+        bool said = false;
+        for (const QLabel* panel : window->findChildren<QLabel*>())
+            said = said || panel->text() == warning;
+        EXPECT_EQ(said, c.warned);
+        ASSERT_EQ(kept().size(), 1);
+        EXPECT_EQ(kept()[0].endsWith(".cut.qvd"), c.warned) << kept()[0].toStdString();
+    }
+    EXPECT_TRUE(prompts.errors.isEmpty());
 }
 
 TEST_F(WindowArchive, APortThatCannotBeOpenedNamesTheDeviceTriedAndHowToMapOne) {
