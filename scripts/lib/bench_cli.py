@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Times quendarix-cli for bench/REPORT.md: a full-size download from the simulator at
-115200 bps, and `save --all` of every flight of that memory.
+115200 bps, `settings send` (its wall time and the processor time it takes while it mostly
+waits), and `save --all` of every flight of that memory.
 
 Writes key=value lines (the form of bench_download's output) to --out:
   lines, bytes, line_time_s, quiet_time_s, status_s, download_s, download_status, kept_bytes,
-  flights, save_all_s, save_all_files, save_again_s
+  flights, settings_s, settings_cpu_s, settings_status, save_all_s, save_all_files,
+  save_again_s
 """
 import argparse
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -67,6 +70,14 @@ def main():
                     source = f"{root}/data/QuendarixReader/downloads/{kept[-1]}"
                     values["kept_bytes"] = os.path.getsize(source)
                 values["flights"] = max(run.stdout.count(b"\n") - 1, 0)
+                before = resource.getrusage(resource.RUSAGE_CHILDREN)
+                start = time.monotonic()
+                sent = subprocess.run(base + ["settings", "send"], env=env, capture_output=True)
+                values["settings_s"] = f"{time.monotonic() - start:.4f}"
+                after = resource.getrusage(resource.RUSAGE_CHILDREN)
+                cpu = (after.ru_utime + after.ru_stime) - (before.ru_utime + before.ru_stime)
+                values["settings_cpu_s"] = f"{cpu:.4f}"
+                values["settings_status"] = sent.returncode
             finally:
                 sim.stdin.close()
                 sim.wait(timeout=10)

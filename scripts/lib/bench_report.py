@@ -38,6 +38,7 @@ TOOLTIP_LIMIT_MS = 50.0  # the tooltip of the largest flight, its barogram drawn
 SIGNER_PAUSES_MS = 1100.0  # the signer's two fixed pauses (100 ms and 1000 ms)
 CLI_DOWNLOAD_FACTOR = 1.002  # CLI download: at most line time x this + quiet time
 CLI_SAVE_LIMIT_S = 1.0  # CLI save --all of a full memory
+CLI_SETTINGS_CPU_SHARE = 0.05  # CLI settings send: processor time at most this share of its wall time
 
 
 def load_benchmarks(path):
@@ -670,6 +671,16 @@ def main():
             ]
         else:
             row("6", "`quendarix-cli download`", "not measured", "", "", None)
+        if cli.get("settings_s"):
+            settings_s = float(cli["settings_s"])
+            settings_cpu = float(cli["settings_cpu_s"])
+            share = settings_cpu / settings_s
+            row("6", "`quendarix-cli settings send`: processor time while it waits for 67 "
+                     "answers (it must sleep, not spin)",
+                f"{fmt(settings_cpu, 3)} s of {fmt(settings_s, 3)} s",
+                f"goal ≤ {CLI_SETTINGS_CPU_SHARE * 100:.0f} % of the wall time",
+                fmt(share / CLI_SETTINGS_CPU_SHARE, 3),
+                cli.get("settings_status") == "0" and share <= CLI_SETTINGS_CPU_SHARE)
         save_s = float(cli["save_all_s"])
         row("6", f"`quendarix-cli save --all` of every flight of the memory "
                  f"({cli['save_all_files']} files, signed)",

@@ -148,6 +148,7 @@ int runSettings(CliContext& context, const std::vector<std::string>& args) {
     // As the main window does when the dialog closes: switch the logger on again.
     context.note("Schalte Quendarix ein / Reset");
     LoggerLink on(context);
+    on.observer.printLines(false);
     on.runChecked(LoggerCommand::On);
     context.note("Einstellungen an Quendarix gesendet.");
     return kDone;

@@ -556,6 +556,7 @@ TEST_F(CliE2e, SettingsSendWritesTheOwnerSettingsThenSwitchesOn) {
     EXPECT_EQ(simulator->settings(0xDF, 1), std::string(1, '\x28'));
     EXPECT_EQ(simulator->sentencesReceived("ON"), 1);
     EXPECT_NE(r.err.find("100 % (67 von 67 Sätze)"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 TEST_F(CliE2e, SettingsSendFaults) {
