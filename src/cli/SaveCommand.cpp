@@ -7,11 +7,13 @@
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
 #include "cli/DownloadSource.h"
+#include "cli/OutFolder.h"
 #include "cli/SaveHeader.h"
 #include "cli/SavedFlights.h"
 #include "igc/IgcWriter.h"
 #include "igc/IgcWriterContent.h"
 #include "igc/uGRecDSA.h"
+#include "logger/RegionalFormats.h"
 
 namespace qr::cli {
 
@@ -61,6 +63,7 @@ int runSave(CliContext& context, const std::vector<std::string>& args) {
     request.namesFromLogger = header.namesFromLogger;
     request.header = header.values;
     request.applicationTitle = applicationTitle(kWindowExecutable);
+    useRegionalDateLine(request);  // the window's formats: the same bytes
     // The pauses of the signer give the window time to show; here they only cost time.
     SignerSeams seams;
     seams.pause = [](int) {};

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <algorithm>
+#include <clocale>
 #include <iostream>
 #include <memory>
 
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
+    // The application set the C library to the user's locale; numbers printed and read with it
+    // (scores, coordinates, rates) keep the decimal point of their documented forms.
+    std::setlocale(LC_NUMERIC, "C");
     auto fail = [](const char* text, int status) {
         std::cerr << "quendarix-cli: " << text << '\n';
         return status;

@@ -33,28 +33,35 @@ public:
     CliRunner(const CliRunner&) = delete;
     CliRunner& operator=(const CliRunner&) = delete;
 
+    // The program runs under the test's own locale instead of C.UTF-8 (a LC_ALL the test has
+    // is passed on in any case).
+    bool inheritLocale = false;
+
     const std::string& root() const { return root_; }
     std::string out() const { return root_ + "/out/"; }
     std::string config() const { return root_ + "/config/QuendarixReader/QuendarixReader.ini"; }
     std::string archive() const { return root_ + "/data/QuendarixReader/downloads/"; }
 
-    CliResult run(const std::vector<std::string>& args) const {
+    CliResult run(const std::vector<std::string>& args) const { return runProgram(QR_CLI, args); }
+
+    // Another program of the build, in the same surroundings.
+    CliResult runProgram(const std::string& program, const std::vector<std::string>& args) const {
         const std::string outPath = root_ + "/.stdout", errPath = root_ + "/.stderr";
         // Everything the child needs is made before fork: a test may run threads (the
         // simulator), and the child only calls what is safe after fork.
         std::vector<std::string> env{"XDG_CONFIG_HOME=" + root_ + "/config",
-                                     "XDG_DATA_HOME=" + root_ + "/data", "HOME=" + root_,
-                                     "LANG=C.UTF-8"};
+                                     "XDG_DATA_HOME=" + root_ + "/data", "HOME=" + root_};
+        if (!inheritLocale) env.push_back("LANG=C.UTF-8");
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             if (!entry.starts_with("XDG_CONFIG_HOME=") && !entry.starts_with("XDG_DATA_HOME=") &&
-                !entry.starts_with("HOME=") && !entry.starts_with("LANG="))
+                !entry.starts_with("HOME=") && (inheritLocale || !entry.starts_with("LANG=")))
                 env.push_back(entry);
         }
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::vector<std::string> argStore{QR_CLI};
+        std::vector<std::string> argStore{program};
         argStore.insert(argStore.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : argStore) argv.push_back(a.data());
