@@ -322,6 +322,36 @@ TEST_F(CliE2e, SettingsSendWritesTheOwnerSettingsThenSwitchesOn) {
     EXPECT_NE(r.err.find("100 % (67 von 67 Sätze)"), std::string::npos) << r.err;
 }
 
+TEST_F(CliE2e, SettingsSendTakesEachOwnerSettingAsAnOptionAndStoresIt) {
+    const CliResult r = cli.run({"-q", "settings", "send", "--pilot", "Åsa Öberg", "--glider-type",
+                                 "Wing 5", "--glider-id", "D-0815", "--interval", "60",
+                                 "--power-down", "255", "--lcd", "off"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(simulator->sentencesReceived("SET"), 67);
+    EXPECT_EQ(simulator->settings(0x00, 16), "\xC5" "sa \xD6" "berg       ");  // Latin-1 on the logger
+    EXPECT_EQ(simulator->settings(0x10, 16), "Wing 5          ");
+    EXPECT_EQ(simulator->settings(0x20, 16), "D-0815          ");
+    EXPECT_EQ(simulator->settings(0xCF, 1), std::string(1, '\x3C'));
+    EXPECT_EQ(simulator->settings(0xDF, 1), std::string(1, '\xFF'));
+    EXPECT_EQ(simulator->settings(0xEF, 1), std::string(1, '\x00'));
+    // Stored as the dialog stores them: the texts as given, numbers as decimal text.
+    const SettingsStore store(QString::fromStdString(cli.config()));
+    const QString group = QStringLiteral("Zelmor");
+    EXPECT_EQ(store.readString(group, "setPLT", {}), QStringLiteral("Åsa Öberg"));
+    EXPECT_EQ(store.readString(group, "setGTY", {}), QStringLiteral("Wing 5"));
+    EXPECT_EQ(store.readString(group, "setGID", {}), QStringLiteral("D-0815"));
+    EXPECT_EQ(store.readString(group, "setINT", {}), QStringLiteral("60"));
+    EXPECT_EQ(store.readString(group, "setPWD", {}), QStringLiteral("255"));
+    EXPECT_EQ(store.readString(group, "setLCD", {}), QStringLiteral("FALSE"));
+
+    // One option: the others stay as stored, and go to the logger as they are.
+    ASSERT_EQ(cli.run({"-q", "settings", "send", "--interval", "1"}).status, 0);
+    EXPECT_EQ(simulator->settings(0x00, 16), "\xC5" "sa \xD6" "berg       ");
+    EXPECT_EQ(simulator->settings(0xCF, 1), std::string(1, '\x01'));
+    EXPECT_EQ(SettingsStore(QString::fromStdString(cli.config())).readString(group, "setPLT", {}),
+              QStringLiteral("Åsa Öberg"));
+}
+
 TEST_F(CliE2e, SettingsSendFaults) {
     simulator->setFault(sim::Fault::NoAnswer);
     CliResult r = cli.run({"-q", "settings", "send"});
