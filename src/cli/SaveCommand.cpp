@@ -44,11 +44,13 @@ int runSave(CliContext& context, const std::vector<std::string>& args) {
         parseCommandArgs(command.name, args,
                          {"--from", "--out", "--pilot", "--glider-type", "--glider-id",
                           "--competition-id", "--class", "--site", "--pilot-id"},
-                         {"--all", "--names-from-settings"});
+                         {"--all", "--names-from-settings", "--mkdir"});
     if (parsed.help) {
         context.out() << commandHelp(command);
         return kDone;
     }
+    if (const auto out = parsed.value("--out"))
+        requireOutFolder(*out, "--out", parsed.has("--mkdir"));
     const SaveHeader header = saveHeader(context.settings(), parsed);
     const Download download = loadDownload(context, parsed.value("--from"));
     const std::vector<int> chosen = chosenTracks(parsed, download.tracks);
@@ -94,7 +96,7 @@ int runSave(CliContext& context, const std::vector<std::string>& args) {
 
 Command saveCommand() {
     return {"save",
-            "save (--all | N...) [--from DATEI] [--out ORDNER] [--names-from-settings] "
+            "save (--all | N...) [--from DATEI] [--out ORDNER [--mkdir]] [--names-from-settings] "
             "[Kopfwerte]",
             "Flüge als signierte IGC-Dateien speichern",
             "Schreibt die Flüge N... (oder mit --all jeden Flug mit Fixes) des neuesten\n"
@@ -106,6 +108,8 @@ Command saveCommand() {
             "\n"
             "  --from DATEI           ein gespeicherter Download (.qvd) statt des neuesten\n"
             "  --out ORDNER           Zielordner (sonst PFAD aus [IGC])\n"
+            "  --mkdir                den Zielordner anlegen, wenn es ihn nicht gibt\n"
+            "                         (mit allen fehlenden Ordnern darüber, wie mkdir -p)\n"
             "  --names-from-settings  Pilot, Glider-Typ und Glider-ID aus den Einstellungen\n"
             "                         statt vom Quendarix\n"
             "\n"

@@ -10,6 +10,7 @@
 
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
+#include "cli/QtMessages.h"
 #include "common/Errors.h"
 #include "igc/IgcWriterRequest.h"
 #include "serial/TComPort.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     // Drawing a barogram needs fonts, so a Gui application, on no screen; all else runs on Qt
     // Core alone, also over ssh without a display.
+    keepQtWarningsOffStandardError();
     std::unique_ptr<QCoreApplication> application;
     if (std::find(args.begin(), args.end(), "--barogram") != args.end()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
         return run(args);
     } catch (const UsageError& e) {
         fail(e.what(), kRefused);
-        std::cerr << "Hilfe: quendarix-cli --help\n";
+        std::cerr << "Hilfe: " << helpCommandFor(args) << '\n';
         return kRefused;
     } catch (const RefusedError& e) {
         return fail(e.what(), kRefused);

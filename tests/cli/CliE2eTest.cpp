@@ -24,13 +24,14 @@ using test::CliRunner;
 
 const std::string kMemory = test::smallMemory();
 
-// Short flights hanging at 500 m: no gain, no distance, no points.
+// Short flights hanging at 500 m: no gain, no distance, no points (as a program reads the
+// list: plain numbers, durations in seconds).
 const char* const kMemoryFlights =
-    "Nr\tDatum\tErster Fix (UTC)\tLetzter Fix (UTC)\tFixes\tDauer\tmax. Höhe\tHöhengewinn\t"
-    "max. Entfernung\tXContest-Punkte\n"
-    "1\t2026-08-01\t10:00:00\t10:00:39\t40\t0:01 h\t500 m\t0 m\t0,00 km\t0,00\n"
-    "2\t2026-08-02\t10:00:00\t10:00:09\t10\t0:00 h\t500 m\t0 m\t0,00 km\t0,00\n"
-    "3\t2026-08-03\t10:00:00\t10:00:11\t12\t0:00 h\t500 m\t0 m\t0,00 km\t0,00\n";
+    "Nr\tDatum\tErster Fix (UTC)\tLetzter Fix (UTC)\tFixes\tDauer (s)\tmax. Höhe (m)\t"
+    "Höhengewinn (m)\tmax. Entfernung (km)\tXContest-Punkte\tXContest bewiesen\n"
+    "1\t2026-08-01\t10:00:00\t10:00:39\t40\t39\t500\t0\t0.00\t0.00\tyes\n"
+    "2\t2026-08-02\t10:00:00\t10:00:09\t10\t9\t500\t0\t0.00\t0.00\tyes\n"
+    "3\t2026-08-03\t10:00:00\t10:00:11\t12\t11\t500\t0\t0.00\t0.00\tyes\n";
 
 // The lines of an answer ended by CR LF, each with LF.
 std::string asOutput(const std::string& answer) {

@@ -74,7 +74,7 @@ public:
             ::dup2(out, 1);
             ::dup2(err, 2);
             ::dup2(in, 0);
-            ::execve(QR_CLI, argv.data(), envp.data());
+            ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
         CliResult result;
