@@ -111,8 +111,7 @@ std::string barogramTitle(int track, const std::string& date, const FlightFacts&
     if (facts.empty()) return title;
     const bool flown = facts.movementSeen;
     return title + ": " + (flown ? "Start " : "erster Fix ") + timeOfDayText(facts.takeOffTime) +
-           ", " + (flown ? "Landung " : "letzter Fix ") + timeOfDayText(facts.landingTime) +
-           " UTC";
+           ", " + (flown ? "Landung " : "letzter Fix ") + timeOfDayText(facts.landingTime) + " UTC";
 }
 
 std::vector<std::string> factColumnHeaders() {

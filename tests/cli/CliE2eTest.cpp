@@ -329,7 +329,8 @@ TEST_F(CliE2e, SettingsSendTakesEachOwnerSettingAsAnOptionAndStoresIt) {
                                  "--power-down", "255", "--lcd", "off"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(simulator->sentencesReceived("SET"), 67);
-    EXPECT_EQ(simulator->settings(0x00, 16), "\xC5" "sa \xD6" "berg       ");  // Latin-1 on the logger
+    const std::string pilotOnTheLogger = "\305sa \326berg       ";  // Latin-1, octal escapes
+    EXPECT_EQ(simulator->settings(0x00, 16), pilotOnTheLogger);
     EXPECT_EQ(simulator->settings(0x10, 16), "Wing 5          ");
     EXPECT_EQ(simulator->settings(0x20, 16), "D-0815          ");
     EXPECT_EQ(simulator->settings(0xCF, 1), std::string(1, '\x3C'));
@@ -347,7 +348,7 @@ TEST_F(CliE2e, SettingsSendTakesEachOwnerSettingAsAnOptionAndStoresIt) {
 
     // One option: the others stay as stored, and go to the logger as they are.
     ASSERT_EQ(cli.run({"-q", "settings", "send", "--interval", "1"}).status, 0);
-    EXPECT_EQ(simulator->settings(0x00, 16), "\xC5" "sa \xD6" "berg       ");
+    EXPECT_EQ(simulator->settings(0x00, 16), pilotOnTheLogger);
     EXPECT_EQ(simulator->settings(0xCF, 1), std::string(1, '\x01'));
     EXPECT_EQ(SettingsStore(QString::fromStdString(cli.config())).readString(group, "setPLT", {}),
               QStringLiteral("Åsa Öberg"));
