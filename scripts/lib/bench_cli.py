@@ -28,6 +28,8 @@ def main():
     parser.add_argument("--lines", type=int, default=33000)
     parser.add_argument("--out", required=True)
     parser.add_argument("--no-download", action="store_true")
+    parser.add_argument("--check", action="store_true",
+                        help="exit 1 when a command fails or saves nothing")
     args = parser.parse_args()
 
     values = {}
@@ -95,6 +97,14 @@ def main():
     with open(args.out, "w") as f:
         for key, value in values.items():
             f.write(f"{key}={value}\n")
+    if args.check:
+        failed = [key for key in ("status_status", "download_status", "save_all_status")
+                  if values.get(key, 0) != 0]
+        if failed or not values.get("save_all_files"):
+            print(f"bench_cli: failed: {failed or ['save_all_files']}", file=sys.stderr)
+            for key, value in values.items():
+                print(f"  {key}={value}", file=sys.stderr)
+            sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -3,13 +3,17 @@
 QR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 export QR_ROOT
 
-# Packages the build, the program and the tests need.
+# Packages the program's build needs: the README's "Installing for real use" names each of
+# them (the release stage of scripts/test checks that).
 # qt6-translations-l10n: Qt's own German texts (standard buttons, directory chooser).
 # libudev-dev: the system's device database, for naming the serial devices present.
-QR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-                   qt6-translations-l10n libudev-dev)
+QR_PROGRAM_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev qt6-translations-l10n
+                     libudev-dev)
+# ... and with the test framework, the normal build.
+QR_BUILD_PACKAGES=("${QR_PROGRAM_PACKAGES[@]}" libgtest-dev libgmock-dev)
+# locales: the regional formats the tests run under (de_DE.UTF-8, en_GB.UTF-8).
 QR_TEST_PACKAGES=(clang-14 clang-format-14 libclang-rt-14-dev libbenchmark-dev libssl-dev openssl libgmp-dev
-                  python3 python3-cryptography gpsbabel xvfb xauth)
+                  python3 python3-cryptography gpsbabel xvfb xauth locales)
 
 qr_missing_packages() {
     local p missing=()
@@ -40,11 +44,27 @@ qr_install_node() {
     qr_install nodejs npm
 }
 
-# qr_build DIR [cmake args...]: configure (once) and build.
-qr_build() {
+# qr_generate_locales NAME...: makes each locale (de_DE.UTF-8, ...) that is not there yet.
+qr_generate_locales() {
+    local name sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    for name in "$@"; do
+        locale -a 2>/dev/null | grep -qix "${name%%.*}.utf8" && continue
+        echo "Generating the locale $name"
+        $sudo localedef -i "${name%%.*}" -f UTF-8 "$name"
+    done
+}
+
+# qr_configure DIR [cmake args...]: configure a build folder once.
+qr_configure() {
     local dir="$1"; shift
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S "$QR_ROOT" -B "$dir" -G Ninja "$@"
     fi
-    cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# qr_build DIR [cmake args...]: configure (once) and build everything.
+qr_build() {
+    qr_configure "$@"
+    cmake --build "$1" --parallel "$(nproc)"
 }

@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "cli/CliErrors.h"
+
 namespace qr::cli {
 
 const std::vector<Command>& commandTable() {
@@ -37,9 +39,26 @@ std::string programHelp() {
     }
     text +=
         "\n"
+        "Ergebnisse stehen auf der Standardausgabe, jede Tabelle mit einer Kopfzeile. Ist sie\n"
+        "kein Terminal, sind die Felder durch Tabulatoren getrennt und für Programme\n"
+        "geschrieben: Zahlen mit Dezimalpunkt, ohne Tausenderpunkt und ohne Einheit (die\n"
+        "steht im Kopf), Dauer in Sekunden, Datum und Zeit nach ISO 8601, Kennungen statt\n"
+        "deutscher Namen. Hinweise und Fortschritt stehen auf der Standardfehlerausgabe.\n"
+        "\n"
         "Exit-Status: 0 erledigt; 1 Quendarix oder Port versagt; 2 Aufruf oder Werte\n"
         "abgelehnt; 3 eine Datei konnte nicht geschrieben oder gelesen werden.\n";
     return text;
+}
+
+std::string helpCommandFor(const std::vector<std::string>& args) {
+    try {
+        const std::string command = parseGlobalOptions(args).command;
+        for (const Command& c : commandTable())
+            if (c.name == command) return "quendarix-cli " + command + " --help";
+    } catch (const UsageError&) {
+        // The options before the command are wrong: the program's help tells them.
+    }
+    return "quendarix-cli --help";
 }
 
 }  // namespace qr::cli

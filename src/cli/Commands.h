@@ -35,4 +35,8 @@ Command verifyCommand();
 std::string commandHelp(const Command& command);
 std::string programHelp();
 
+// Where a wrong command line finds help: "quendarix-cli save --help" when the arguments name
+// a command, otherwise "quendarix-cli --help".
+std::string helpCommandFor(const std::vector<std::string>& args);
+
 }  // namespace qr::cli

@@ -22,31 +22,42 @@ namespace {
 // the best score found, marked with "*".
 constexpr double kScoreSecondsPerFlight = 5;
 
-// The fact and score cells of every track, worked out once for the table.
+// The fact and score cells of every track, worked out once for the table: for a person
+// ("2.933 m", "12,12*"), or plain for a program ("2933", "12.12" and "no" in a column of its
+// own).
 std::vector<std::vector<std::string>> factAndScoreCells(const std::vector<std::string>& lines,
-                                                        const TrackList& tracks) {
+                                                        const TrackList& tracks, bool terminal) {
     std::vector<std::vector<std::string>> cells;
     xc::ScoreOptions options;
     options.maxTimeSeconds = kScoreSecondsPerFlight;
     for (const TrackEntry& track : tracks.entries) {
         const std::vector<flight::Fix> fixes = fixesOfTrack(lines, track);
-        std::vector<std::string> row = flight::factColumns(flight::flightFacts(fixes));
-        std::string points = "-";
-        if (!fixes.empty()) {
-            const xc::ScoreResult result = xc::score(fixes, xc::xcontestRules(), options);
-            points = flight::germanNumber(result.points, 2) + (result.optimal ? "" : "*");
+        const flight::FlightFacts facts = flight::flightFacts(fixes);
+        std::vector<std::string> row =
+            terminal ? flight::factColumns(facts) : flight::plainFactColumns(facts);
+        std::optional<xc::ScoreResult> result;
+        if (!fixes.empty()) result = xc::score(fixes, xc::xcontestRules(), options);
+        if (terminal) {
+            row.push_back(result ? flight::germanNumber(result->points, 2) +
+                                       (result->optimal ? "" : "*")
+                                 : "-");
+        } else {
+            row.push_back(result ? flight::plainNumber(result->points, 2) : "");
+            row.push_back(result ? (result->optimal ? "yes" : "no") : "");
         }
-        row.push_back(points);
         cells.push_back(std::move(row));
     }
     return cells;
 }
 
 std::vector<FlightColumn> allFlightColumns(const TrackList& tracks,
-                                           const std::vector<std::vector<std::string>>& cells) {
+                                           const std::vector<std::vector<std::string>>& cells,
+                                           bool terminal) {
     std::vector<FlightColumn> columns = standardFlightColumns();
-    std::vector<std::string> headers = flight::factColumnHeaders();
+    std::vector<std::string> headers =
+        terminal ? flight::factColumnHeaders() : flight::plainFactColumnHeaders();
     headers.push_back(xc::xcontestRules().name + "-Punkte");
+    if (!terminal) headers.push_back(xc::xcontestRules().name + " bewiesen");
     const std::size_t count = tracks.entries.size();
     for (std::size_t c = 0; c < headers.size(); ++c)
         columns.push_back({headers[c], [&cells, c, count](const TrackEntry& e) {
@@ -61,8 +72,13 @@ int writeBarogram(CliContext& context, const Download& download, const std::stri
     if (!out) throw UsageError("'--barogram' braucht '--out DATEI.png'");
     const int track = trackNumberOf(number, download.tracks);
     const TrackEntry& entry = download.tracks.entries[static_cast<std::size_t>(track - 1)];
+    if (entry.empty())
+        throw RefusedError("Track " + std::to_string(track) + ": " + flight::kNoFixesText);
+    const std::vector<flight::Fix> fixes = fixesOfTrack(download.lines.lines(), entry);
+    const std::string title =
+        flight::barogramTitle(track, isoDate(entry.first), flight::flightFacts(fixes));
     std::string error;
-    if (!flight::writeBarogramPng(fixesOfTrack(download.lines.lines(), entry), *out, error))
+    if (!flight::writeBarogramPng(fixes, *out, error, 2, title))
         throw EInOutError(EIO, *out + ": " + error);
     context.out() << *out << '\n';
     return kDone;
@@ -95,8 +111,8 @@ int runFlights(CliContext& context, const std::vector<std::string>& args) {
 
 std::string flightListText(const std::vector<std::string>& lines, const TrackList& tracks,
                            bool terminal) {
-    const auto cells = factAndScoreCells(lines, tracks);
-    return formatTable(flightTable(tracks, allFlightColumns(tracks, cells)), terminal);
+    const auto cells = factAndScoreCells(lines, tracks, terminal);
+    return formatTable(flightTable(tracks, allFlightColumns(tracks, cells, terminal)), terminal);
 }
 
 Command flightsCommand() {
@@ -105,11 +121,17 @@ Command flightsCommand() {
             "Listet die Flüge des neuesten gespeicherten Downloads (oder der DATEI): Nummer,\n"
             "Datum, erster und letzter Fix (UTC), Anzahl der Fixes, Dauer, größte Höhe,\n"
             "Höhengewinn, größte Entfernung vom Start und die XContest-Punkte (mit \"*\", wenn\n"
-            "die Suche nach der besten Wertung vor dem Beweis endete). Ist die Ausgabe kein\n"
-            "Terminal, sind die Felder durch Tabulatoren getrennt, mit einer Kopfzeile.\n"
+            "die Suche nach der besten Wertung vor dem Beweis endete).\n"
+            "\n"
+            "Ist die Ausgabe kein Terminal, sind die Felder durch Tabulatoren getrennt, mit\n"
+            "einer Kopfzeile, und für Programme lesbar: Datum JJJJ-MM-TT, Zeiten hh:mm:ss\n"
+            "(UTC), Dauer in Sekunden, Höhen in m und Entfernungen in km als bloße Zahlen mit\n"
+            "Dezimalpunkt (die Einheit steht im Kopf), die Punkte ohne \"*\" und daneben\n"
+            "\"XContest bewiesen\" mit yes oder no; was ein Track nicht zeigt, bleibt leer.\n"
             "\n"
             "  --from DATEI      ein gespeicherter Download (.qvd) statt des neuesten\n"
-            "  --barogram N      das Barogramm des Tracks N als PNG schreiben (mit --out)\n"
+            "  --barogram N      das Barogramm des Tracks N als PNG schreiben (mit --out),\n"
+            "                    mit Nummer, Datum, Start und Landung als Titel\n"
             "  --out DATEI.png   die Bilddatei; eine vorhandene wird nicht ersetzt\n",
             runFlights};
 }

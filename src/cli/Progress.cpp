@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/TextTable.h"
+
 namespace qr::cli {
 
 namespace {
@@ -88,8 +90,11 @@ void ProgressReport::update(const ProgressFigures& f) {
         case Mode::Bar: {
             const bool complete = percentDone(f) == 100;
             if (drawn_ && !complete && f.seconds - lastDrawn_ < 0.1) return;
-            // Blanks at the end wipe what a longer previous text left.
-            sink_("\r" + progressBar(f) + "   ");
+            // Blanks at the end wipe what a longer previous text left on the line.
+            const std::string bar = progressBar(f);
+            const std::size_t width = displayWidth(bar);
+            sink_("\r" + bar + std::string(shownWidth_ > width ? shownWidth_ - width : 0, ' '));
+            shownWidth_ = width;
             lastDrawn_ = f.seconds;
             drawn_ = true;
             lastShown_ = true;
@@ -119,6 +124,7 @@ void ProgressReport::finish(bool complete) {
     }
     if (mode_ == Mode::Bar && drawn_) sink_("\n");
     drawn_ = false;
+    shownWidth_ = 0;
     seen_ = false;
     nextStep_ = 10;
 }

@@ -55,6 +55,7 @@ private:
     int nextStep_ = 10;
     double lastDrawn_ = -1;
     bool drawn_ = false;
+    std::size_t shownWidth_ = 0;  // of the bar's text now on the line
     bool seen_ = false;
     bool lastShown_ = false;  // the last figure has been drawn or has a line of its own
     ProgressFigures last_;

@@ -8,6 +8,7 @@
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
 #include "cli/DownloadSource.h"
+#include "cli/OutFolder.h"
 #include "cli/SaveHeader.h"
 #include "cli/SavedFlights.h"
 #include "common/CompleteFile.h"
@@ -15,6 +16,7 @@
 #include "igc/IgcWriter.h"
 #include "igc/IgcWriterContent.h"
 #include "igc/uGRecDSA.h"
+#include "logger/RegionalFormats.h"
 
 namespace qr::cli {
 
@@ -59,11 +61,13 @@ int runSave(CliContext& context, const std::vector<std::string>& args) {
         parseCommandArgs(command.name, args,
                          {"--from", "--out", "--pilot", "--glider-type", "--glider-id",
                           "--competition-id", "--class", "--site", "--pilot-id"},
-                         {"--all", "--names-from-settings"});
+                         {"--all", "--names-from-settings", "--mkdir"});
     if (parsed.help) {
         context.out() << commandHelp(command);
         return kDone;
     }
+    if (const auto out = parsed.value("--out"))
+        requireOutFolder(*out, "--out", parsed.has("--mkdir"));
     const SaveHeader header = saveHeader(context.settings(), parsed);
     const Download download = loadDownload(context, parsed.value("--from"));
     const std::vector<int> chosen = chosenTracks(parsed, download.tracks);
@@ -78,6 +82,7 @@ int runSave(CliContext& context, const std::vector<std::string>& args) {
     request.namesFromLogger = header.namesFromLogger;
     request.header = header.values;
     request.applicationTitle = applicationTitle(kWindowExecutable);
+    useRegionalDateLine(request);  // the window's formats: the same bytes
     // The pauses of the signer give the window time to show; here they only cost time.
     SignerSeams seams;
     seams.pause = [](int) {};
@@ -129,7 +134,7 @@ int runSave(CliContext& context, const std::vector<std::string>& args) {
 
 Command saveCommand() {
     return {"save",
-            "save (--all | N...) [--from DATEI] [--out ORDNER] [--names-from-settings] "
+            "save (--all | N...) [--from DATEI] [--out ORDNER [--mkdir]] [--names-from-settings] "
             "[Kopfwerte]",
             "Flüge als signierte IGC-Dateien speichern",
             "Schreibt die Flüge N... (oder mit --all jeden Flug mit Fixes) des neuesten\n"
@@ -141,6 +146,8 @@ Command saveCommand() {
             "\n"
             "  --from DATEI           ein gespeicherter Download (.qvd) statt des neuesten\n"
             "  --out ORDNER           Zielordner (sonst PFAD aus [IGC])\n"
+            "  --mkdir                den Zielordner anlegen, wenn es ihn nicht gibt\n"
+            "                         (mit allen fehlenden Ordnern darüber, wie mkdir -p)\n"
             "  --names-from-settings  Pilot, Glider-Typ und Glider-ID aus den Einstellungen\n"
             "                         statt vom Quendarix\n"
             "\n"

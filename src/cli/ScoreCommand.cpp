@@ -6,10 +6,13 @@
 
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
+#include "cli/ScoreTable.h"
+#include "cli/TextTable.h"
 #include "common/CompleteFile.h"
 #include "common/Errors.h"
 #include "common/WholeFile.h"
 #include "flight/Fix.h"
+#include "logger/TrackSplit.h"
 #include "xc/Score.h"
 
 namespace qr::cli {
@@ -22,6 +25,25 @@ double maxTimeOption(const std::string& text) {
     if (text.empty() || *end != '\0' || !(seconds > 0))
         throw UsageError("Ungültige Zeitgrenze für 'score': " + text);
     return seconds;
+}
+
+// The UTC date of the first fix: the file's first "HFDTE" record; none when it has none or
+// it holds no date.
+std::optional<CivilDate> firstFixDay(std::string_view text) {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        if (line.starts_with("HFDTE")) {
+            try {
+                return DecodeDate(hfdteDate(line));
+            } catch (const EConvertError&) {
+                return std::nullopt;
+            }
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
 }
 
 // The solution as GeoJSON, complete or absent, never in place of an existing file.
@@ -56,6 +78,10 @@ int runScore(CliContext& context, const std::vector<std::string>& args) {
     if (geojson && parsed.positional.size() != 1)
         throw UsageError("'--geojson' gilt für genau eine IGC-Datei");
 
+    // A program gets each row as it is scored; a person the table aligned at the end.
+    const bool terminal = context.outIsTerminal();
+    TableRows table{scoreTableHeader(terminal)};
+    if (!terminal) context.out() << formatTable(table, false) << std::flush;
     int status = kDone;
     for (const std::string& path : parsed.positional) {
         std::string text;
@@ -66,10 +92,15 @@ int runScore(CliContext& context, const std::vector<std::string>& args) {
             status = kFileFailed;
             continue;
         }
-        const xc::ScoreResult result = xc::score(flight::fixesOfIgcText(text), *rules, options);
-        context.out() << xc::scoreRow(path, result) << '\n';
-        if (geojson) writeGeoJson(*geojson, xc::geoJson(result));
+        const std::vector<flight::Fix> fixes = flight::fixesOfIgcText(text);
+        const xc::ScoreResult result = xc::score(fixes, *rules, options);
+        if (terminal)
+            table.push_back(scoreTableRow(path, result, true));
+        else
+            context.out() << formatTable({scoreTableRow(path, result, false)}, false) << std::flush;
+        if (geojson) writeGeoJson(*geojson, xc::geoJson(result, fixes, firstFixDay(text)));
     }
+    if (terminal) context.out() << formatTable(table, true);
     return status;
 }
 
@@ -81,15 +112,21 @@ Command scoreCommand() {
             "DATEI.igc...",
             "die Streckenwertung von IGC-Dateien berechnen",
             "Berechnet für jede IGC-DATEI die beste Wertung nach den Regeln der Liga und gibt\n"
-            "je Datei eine Zeile aus, durch Tabulatoren getrennt: Datei, Regeln, Art des Flugs,\n"
-            "Strecke in km, Punkte, ob das Ergebnis bewiesen optimal ist (yes/no), Rechenzeit\n"
-            "in ms. Gewertet wird der erkannte Flug (ohne Bodenlauf, Aufstieg zu Fuß oder\n"
-            "Autofahrt davor).\n"
+            "nach einer Kopfzeile je Datei eine Zeile aus: Datei, Wertung, Art des Flugs,\n"
+            "Strecke, Punkte, ob das Ergebnis bewiesen optimal ist, Rechenzeit. Gewertet wird\n"
+            "der erkannte Flug (ohne Bodenlauf, Aufstieg zu Fuß oder Autofahrt davor).\n"
             "\n"
-            "  --rules R       XContest (Voreinstellung) oder FFVL\n"
-            "  --max-time S    nach S Sekunden die beste bis dahin gefundene Wertung\n"
-            "  --geojson DATEI die Lösung (Wendepunkte, Schenkel, Schließpunkte) als GeoJSON\n"
-            "  --whole-log     die ganze Aufzeichnung werten, ohne den Flug zu erkennen\n",
+            "Ist die Ausgabe kein Terminal, sind die Felder durch Tabulatoren getrennt und für\n"
+            "Programme lesbar: Strecke (km) und Punkte als Zahlen mit Dezimalpunkt, bewiesen\n"
+            "yes oder no, Rechenzeit (ms) in ganzen Millisekunden, die Art des Flugs als\n"
+            "Kennung (leer, wenn nichts gewertet wurde):\n" +
+                flightTypeIdList() +
+                "\n"
+                "  --rules R       XContest (Voreinstellung) oder FFVL\n"
+                "  --max-time S    nach S Sekunden die beste bis dahin gefundene Wertung\n"
+                "  --geojson DATEI die Lösung (Wendepunkte, Schenkel, Schließpunkte), den Track\n"
+                "                  als Linie und die Zeiten nach ISO 8601 als GeoJSON\n"
+                "  --whole-log     die ganze Aufzeichnung werten, ohne den Flug zu erkennen\n",
             runScore};
 }
 

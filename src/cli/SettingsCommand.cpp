@@ -13,6 +13,7 @@
 #include "cli/CliPort.h"
 #include "cli/Commands.h"
 #include "cli/LoggerLink.h"
+#include "cli/SettingsOptions.h"
 #include "common/Delay.h"
 #include "common/Errors.h"
 #include "common/NumberConversion.h"
@@ -107,25 +108,30 @@ private:
 
 int runSettings(CliContext& context, const std::vector<std::string>& args) {
     const Command command = settingsCommand();
-    const CommandArgs parsed = parseCommandArgs(command.name, args, {}, {"--yes"});
+    const CommandArgs parsed =
+        parseCommandArgs(command.name, args, ownerSettingOptions(), {"--yes"});
     if (parsed.help) {
         context.out() << commandHelp(command);
         return kDone;
     }
     if (parsed.positional != std::vector<std::string>{"send"})
-        throw UsageError("Aufruf: settings send [--yes]");
+        throw UsageError("Aufruf: settings send [EINSTELLUNGEN] [--yes]");
 
-    OwnerSettings settings;
+    OwnerSettingsToSend toSend;
     try {
-        settings = storedOwnerSettings(context.settings());
+        toSend = ownerSettingsWithOptions(context.settings(),
+                                          storedOwnerSettings(context.settings()), parsed);
     } catch (const EConvertError& e) {
         throw RefusedError(e.what());
     }
+    const OwnerSettings& settings = toSend.settings;
     // The dialog asks before it switches a display on; a script must say so.
     if (settings.lcd && !parsed.has("--yes"))
         throw RefusedError(
             "Bitte nochmals prüfen, ob der LCD wirklich aktiviert werden soll. Nicht vorhandene "
-            "LCD auch nicht aktivieren! (setLCD=TRUE: senden nur mit --yes)");
+            "LCD auch nicht aktivieren! (LCD an: senden nur mit --yes)");
+    // As the dialog does when it sends: the values are stored first.
+    if (toSend.given) storeOwnerSettings(context.settings(), toSend.texts);
 
     const PortChoice port = portChoice(context);
     const TransferTable table = buildTransferTable(settings);
@@ -157,7 +163,7 @@ int runSettings(CliContext& context, const std::vector<std::string>& args) {
 }  // namespace
 
 Command settingsCommand() {
-    return {"settings", "settings send [--yes]",
+    return {"settings", "settings send [EINSTELLUNGEN] [--yes]",
             "die Besitzereinstellungen in den Quendarix schreiben",
             "Schreibt Pilot, Glider-Typ, Glider-ID, Reserve, Aufzeichnungsintervall,\n"
             "Abschaltzeit und LCD aus [Zelmor] der Einstellungen (setPLT ... setLCD) in den\n"
@@ -166,7 +172,19 @@ Command settingsCommand() {
             "der Quendarix nicht jeden Satz mit $PQVD,SET,<Adresse>,OK oder das Einschalten\n"
             "nicht mit $PQVD,ON,OK, ist der Exit-Status 1.\n"
             "\n"
-            "  --yes  auch senden, wenn setLCD das LCD einschaltet (der Dialog fragt dann nach)\n",
+            "Einstellungen (sonst die gespeicherten; gegebene werden vor dem Senden in\n"
+            "[Zelmor] gespeichert, wie der Dialog sie speichert):\n"
+            "  --pilot TEXT        Pilot (höchstens 16 Zeichen, Latin-1)\n"
+            "  --glider-type TEXT  Glider-Typ (ebenso)\n"
+            "  --glider-id TEXT    Glider-ID (ebenso)\n"
+            "  --interval S        kleinstes Aufzeichnungsintervall, 1 bis 60 Sekunden\n"
+            "  --power-down N      Abschalten nach N × 30 s ohne Daten, 1 bis 255\n"
+            "  --lcd on|off        das LCD-Display am Logger ein- oder ausschalten\n"
+            "\n"
+            "  --yes  auch senden, wenn das LCD eingeschaltet wird (der Dialog fragt dann nach)\n"
+            "\n"
+            "Unzulässige Werte werden mit dem Namen der Option abgelehnt (Exit-Status 2);\n"
+            "dann wird nichts gespeichert und nichts gesendet.\n",
             runSettings};
 }
 

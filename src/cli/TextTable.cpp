@@ -4,13 +4,12 @@
 
 namespace qr::cli {
 
-namespace {
-
-// Characters of a UTF-8 text (continuation bytes do not count).
 std::size_t displayWidth(const std::string& text) {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
+
+namespace {
 
 std::string field(std::string text) {
     for (char& c : text)

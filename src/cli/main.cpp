@@ -4,12 +4,14 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <algorithm>
+#include <clocale>
 #include <iostream>
 #include <memory>
 
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
 #include "cli/Signals.h"
+#include "cli/QtMessages.h"
 #include "common/Errors.h"
 #include "igc/IgcWriterRequest.h"
 #include "serial/TComPort.h"
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     // Drawing a barogram needs fonts, so a Gui application, on no screen; all else runs on Qt
     // Core alone, also over ssh without a display.
+    keepQtWarningsOffStandardError();
     std::unique_ptr<QCoreApplication> application;
     if (std::find(args.begin(), args.end(), "--barogram") != args.end()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -60,6 +63,9 @@ int main(int argc, char** argv) {
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
+    // The application set the C library to the user's locale; numbers printed and read with it
+    // (scores, coordinates, rates) keep the decimal point of their documented forms.
+    std::setlocale(LC_NUMERIC, "C");
     auto fail = [](const char* text, int status) {
         std::cerr << "quendarix-cli: " << text << '\n';
         return status;
@@ -68,7 +74,7 @@ int main(int argc, char** argv) {
         return run(args);
     } catch (const UsageError& e) {
         fail(e.what(), kRefused);
-        std::cerr << "Hilfe: quendarix-cli --help\n";
+        std::cerr << "Hilfe: " << helpCommandFor(args) << '\n';
         return kRefused;
     } catch (const RefusedError& e) {
         return fail(e.what(), kRefused);

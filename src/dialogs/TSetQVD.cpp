@@ -15,6 +15,7 @@
 
 #include "app/AppContext.h"
 #include "app/ButtonPictures.h"
+#include "app/OwnerSettingsStore.h"
 #include "app/SettingsStore.h"
 #include "app/WindowPlacement.h"
 #include "app/ZelmorSettings.h"
@@ -327,14 +328,8 @@ void TSetQVD::ButtonSendClick() {
         CheckBox1->setChecked(false);
 
     SettingsStore& store = context_.settings();
-    store.writeString(kSubkey, zelmor::kPilot.name, Edit1->text());
-    store.writeString(kSubkey, zelmor::kGliderType.name, Edit2->text());
-    store.writeString(kSubkey, zelmor::kGliderId.name, Edit3->text());
-    store.writeString(kSubkey, zelmor::kReserve.name, Edit4->text());
-    store.writeInteger(kSubkey, zelmor::kMinInterval.name, spinValue(SpinEdit1));
-    store.writeInteger(kSubkey, zelmor::kPowerDown.name, spinValue(SpinEdit2));
-    store.writeString(kSubkey, zelmor::kLcd.name,
-                      CheckBox1->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    storeOwnerSettings(store, {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(),
+                               spinValue(SpinEdit1), spinValue(SpinEdit2), CheckBox1->isChecked()});
 
     // Hidden while the port opens; a port that cannot be opened leaves it hidden.
     ButtonSend->hide();

@@ -1,6 +1,7 @@
 #include "flight/Barogram.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -29,6 +30,8 @@ constexpr int kRight = 12;
 constexpr int kTop = 20;  // room for the take-off and landing labels
 constexpr int kBottom = 24;
 constexpr int kFontPixels = 10;
+constexpr int kTitleHeight = 18;  // the title above a barogram that carries one
+constexpr int kTitlePixels = 12;
 
 QPen pen(const QColor& colour, qreal width) {
     return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -101,6 +104,12 @@ public:
     }
 
     void hourAxis(int minutes) {
+        const QRectF name(0, area_.bottom() + 5, kLeft - 6, 14);
+        p_.setPen(pen(kText, 1));
+        p_.drawText(name, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("UTC"));
+        // A label is centred under its mark, but moved right where it would run into the
+        // axis name (a first mark at the plot's left edge).
+        const qreal free = name.right() + 4;
         const int step = minutes * 60;
         const int first = (from_ + step - 1) / step * step;
         for (int t = first; t <= from_ + span_; t += step) {
@@ -110,11 +119,12 @@ public:
             p_.setPen(pen(kOutline, 1));
             p_.drawLine(QPointF(at, crisp(area_.bottom())), QPointF(at, area_.bottom() + 4));
             p_.setPen(pen(kText, 1));
-            p_.drawText(QRectF(at - 30, area_.bottom() + 5, 60, 14), Qt::AlignCenter,
-                        QString::fromStdString(hoursAndMinutes(t)));
+            const QString label = QString::fromStdString(hoursAndMinutes(t));
+            const qreal width = p_.fontMetrics().horizontalAdvance(label);
+            const qreal left = std::max(at - width / 2, free);
+            p_.drawText(QRectF(left, name.top(), width + 30, name.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter, label);
         }
-        p_.drawText(QRectF(0, area_.bottom() + 5, kLeft - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
-                    QStringLiteral("UTC"));
     }
 
     void curve(const Columns& columns) {
@@ -241,6 +251,30 @@ QImage drawBarogram(std::span<const Fix> fixes, const FlightFacts& facts, qreal 
         p.setPen(pen(kText, 1));
         p.drawText(plot.area(), Qt::AlignCenter, QStringLiteral("keine Höhe aufgezeichnet"));
     }
+    return image;
+}
+
+QImage withTitle(const QImage& barogram, const QString& title) {
+    if (barogram.isNull() || title.isEmpty()) return barogram;
+    const qreal ratio = barogram.devicePixelRatio();
+    const QSize size = barogram.deviceIndependentSize().toSize();
+    QImage image(QSize(size.width(), size.height() + kTitleHeight) * ratio, barogram.format());
+    image.setDevicePixelRatio(ratio);
+    image.fill(kPaper);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    // Across the picture; a smaller font where a long title would not fit.
+    const QRectF room(kRight, 0, size.width() - 2 * kRight, kTitleHeight);
+    QFont font = p.font();
+    font.setBold(true);
+    for (int pixels = kTitlePixels; pixels >= kFontPixels - 2; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetricsF(font).horizontalAdvance(title) <= room.width()) break;
+    }
+    p.setFont(font);
+    p.setPen(kOutline);
+    p.drawText(room, Qt::AlignLeft | Qt::AlignBottom, title);
+    p.drawImage(QPointF(0, kTitleHeight), barogram);
     return image;
 }
 

@@ -18,4 +18,8 @@ inline constexpr QSize kBarogramSize(400, 200);  // device-independent pixels
 QImage drawBarogram(std::span<const Fix> fixes, const FlightFacts& facts, qreal ratio,
                     QSize size = kBarogramSize);
 
+// The barogram with a line of title above it (a picture of its own, where no tooltip says
+// which flight it shows); the barogram as it is for an empty title.
+QImage withTitle(const QImage& barogram, const QString& title);
+
 }  // namespace qr::flight

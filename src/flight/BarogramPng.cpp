@@ -32,7 +32,7 @@ private:
 }  // namespace
 
 bool writeBarogramPng(const std::vector<Fix>& fixes, const std::string& path, std::string& error,
-                      int scale) {
+                      int scale, const std::string& title) {
     if (fixes.empty()) {
         error = kNoFixesText;
         return false;
@@ -42,7 +42,8 @@ bool writeBarogramPng(const std::vector<Fix>& fixes, const std::string& path, st
         error = "Das Barogramm braucht eine QGuiApplication.";
         return false;
     }
-    const QImage image = drawBarogram(fixes, flightFacts(fixes), scale);
+    const QImage image =
+        withTitle(drawBarogram(fixes, flightFacts(fixes), scale), QString::fromStdString(title));
     // Complete or absent, and never in place of a file that is there: written under a
     // temporary name beside it, then renamed (a rename that does not replace).
     const QFileInfo target(QString::fromStdString(path));

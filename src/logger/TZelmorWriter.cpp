@@ -7,12 +7,11 @@
 #include <QPushButton>
 
 #include "app/AppContext.h"
-#include "common/QtLatin1.h"
 #include "dialogs/TFormIGCKonfig.h"
 #include "igc/IgcWriter.h"
 #include "igc/uGRecDSA.h"
+#include "logger/RegionalFormats.h"
 #include "logger/TZelmor.h"
-#include "logger/TrackListFormat.h"
 
 namespace qr {
 
@@ -71,12 +70,7 @@ void TZelmor::ButtonFertigClick() {
     request.header = state.igcHeader;
     request.header.saveDirectory = fileSystemPath(state.igcHeader.saveDirectory);
     request.applicationTitle = context_.title();
-    request.shortDate = [](TDateTime value) {
-        return toLatin1Bytes(QString::fromStdString(regionalShortDate(value)));
-    };
-    request.longTime = [](TDateTime value) {
-        return toLatin1Bytes(QString::fromStdString(regionalLongTime(value)));
-    };
+    useRegionalDateLine(request);
     request.signer = signer_ ? signer_ : [](const std::string& path) { SignIgcFile(path); };
     const std::string path = writeIgcFile(request);
 

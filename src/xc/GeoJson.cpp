@@ -1,8 +1,10 @@
 // The solution of a score as GeoJSON, for a map. The texts are built by appending (optimised
 // GCC 12 builds warn falsely on chains of string additions).
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "common/DateTime.h"
 #include "xc/Score.h"
 
 namespace qr::xc {
@@ -23,12 +25,33 @@ void quoted(std::string& out, const std::string& text) {
     out += '"';
 }
 
-void coordinates(std::string& out, const ScoredFix& f) {
+void coordinates(std::string& out, double latitude, double longitude) {
     out += '[';
-    number(out, f.longitude);
+    number(out, longitude);
     out += ',';
-    number(out, f.latitude);
+    number(out, latitude);
     out += ']';
+}
+
+void coordinates(std::string& out, const ScoredFix& f) {
+    coordinates(out, f.latitude, f.longitude);
+}
+
+// A Fix::time as ISO 8601 in UTC: "2024-06-12T11:02:05Z" on the day it falls on, counted from
+// the first fix's day; "11:02:05Z" when that day is not known.
+std::string isoTime(int time, const std::optional<CivilDate>& firstDay) {
+    const int days = static_cast<int>(std::floor(time / double(flight::kSecondsPerDay)));
+    const int t = time - days * flight::kSecondsPerDay;
+    char text[40];
+    if (firstDay) {
+        const CivilDate d =
+            DecodeDate(EncodeDate(firstDay->year, firstDay->month, firstDay->day) + days);
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year, d.month, d.day,
+                      t / 3600, t / 60 % 60, t % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%02d:%02d:%02dZ", t / 3600, t / 60 % 60, t % 60);
+    }
+    return text;
 }
 
 void opening(std::string& out, const std::string& id) {
@@ -39,12 +62,13 @@ void opening(std::string& out, const std::string& id) {
     quoted(out, id);
 }
 
-void point(std::string& out, const std::string& id, const ScoredFix& f) {
+void point(std::string& out, const std::string& id, const ScoredFix& f,
+           const std::optional<CivilDate>& firstDay) {
     opening(out, id);
     out += ",\"r\":";
     out += std::to_string(f.index);
     out += ",\"time\":";
-    out += std::to_string(f.time);
+    quoted(out, isoTime(f.time, firstDay));
     out += "},\"geometry\":{\"type\":\"Point\",\"coordinates\":";
     coordinates(out, f);
     out += "}}";
@@ -62,6 +86,30 @@ void line(std::string& out, const std::string& id, const ScoredFix& a, const Sco
     out += "]}}";
 }
 
+// The flight's fixes of validity "A" (those the score is made of) as a line, with the time of
+// each point in "coordTimes"; nothing for fewer than two.
+void trackLine(std::string& out, std::span<const flight::Fix> fixes,
+               const std::optional<CivilDate>& firstDay) {
+    std::string times, points;
+    int count = 0;
+    for (const flight::Fix& fix : fixes) {
+        if (!fix.valid) continue;
+        if (count++) {
+            times += ',';
+            points += ',';
+        }
+        quoted(times, isoTime(fix.time, firstDay));
+        coordinates(points, fix.latitude, fix.longitude);
+    }
+    if (count < 2) return;
+    opening(out, "track");
+    out += ",\"coordTimes\":[";
+    out += times;
+    out += "]},\"geometry\":{\"type\":\"LineString\",\"coordinates\":[";
+    out += points;
+    out += "]}}";
+}
+
 void property(std::string& out, const char* name, double value) {
     out += ",\"";
     out += name;
@@ -71,7 +119,8 @@ void property(std::string& out, const char* name, double value) {
 
 }  // namespace
 
-std::string geoJson(const ScoreResult& r) {
+std::string geoJson(const ScoreResult& r, std::span<const flight::Fix> track,
+                    std::optional<CivilDate> firstDay) {
     std::string out = "{\"type\":\"FeatureCollection\",\"properties\":{\"rules\":";
     quoted(out, r.rules);
     out += ",\"type\":";
@@ -85,11 +134,12 @@ std::string geoJson(const ScoreResult& r) {
     out += ",\"optimal\":";
     out += r.optimal ? "true" : "false";
     out += "},\"features\":[";
+    trackLine(out, track, firstDay);
     for (std::size_t i = 0; i < r.turnpoints.size(); ++i)
-        point(out, "tp" + std::to_string(i), r.turnpoints[i]);
+        point(out, "tp" + std::to_string(i), r.turnpoints[i], firstDay);
     if (r.start && r.finish) {
-        point(out, "ep_start", *r.start);
-        point(out, "ep_finish", *r.finish);
+        point(out, "ep_start", *r.start, firstDay);
+        point(out, "ep_finish", *r.finish, firstDay);
         std::vector<ScoredFix> path{*r.start};
         path.insert(path.end(), r.turnpoints.begin(), r.turnpoints.end());
         path.push_back(*r.finish);
@@ -101,12 +151,12 @@ std::string geoJson(const ScoreResult& r) {
                  r.legsKm[i]);
     }
     if (r.closingIn && r.closingOut) {
-        point(out, "cp_in", *r.closingIn);
-        point(out, "cp_out", *r.closingOut);
+        point(out, "cp_in", *r.closingIn, firstDay);
+        point(out, "cp_out", *r.closingOut, firstDay);
         line(out, "closing", *r.closingIn, *r.closingOut, r.closingKm);
     }
-    if (r.launch) point(out, "launch", *r.launch);
-    if (r.landing) point(out, "landing", *r.landing);
+    if (r.launch) point(out, "launch", *r.launch, firstDay);
+    if (r.landing) point(out, "landing", *r.landing, firstDay);
     out += "]}\n";
     return out;
 }

@@ -3,6 +3,7 @@
 // multipliers and their closing rules, as the leagues publish them.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qr::xc {
@@ -17,6 +18,9 @@ struct FlightType {
     std::string name;        // the league's own name, e.g. "Closed FAI Triangle"
     std::string code;        // short code: "od", "oar", "tri", "fai"
     std::string germanName;  // for the program's own texts, e.g. "FAI-Dreieck (geschlossen)"
+    // For programs reading the program's output: one identifier per German name, the same in
+    // every league ("closed_fai_triangle").
+    std::string id;
     Shape shape = Shape::FreeFlight;
     double multiplier = 1;
     double minSideShare = 0;   // each side at least this share of the perimeter (FAI: 0.28)
@@ -28,6 +32,10 @@ struct Rules {
     std::string name;  // "XContest", "FFVL"
     std::vector<FlightType> types;
 };
+
+// Each identifier of the flight types of every league once, with its German name, in the
+// order of the leagues' tables.
+std::vector<std::pair<std::string, std::string>> flightTypeIds();
 
 const Rules& xcontestRules();
 const Rules& ffvlRules();

@@ -82,6 +82,7 @@ ScoreResult score(std::span<const flight::Fix> fixes, const Rules& rules,
         result.type = s.type->name;
         result.code = s.type->code;
         result.germanType = s.type->germanName;
+        result.typeId = s.type->id;
         result.multiplier = s.type->multiplier;
         result.distanceKm = roundHundredths(s.distanceKm);
         result.points = s.points;

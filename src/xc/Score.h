@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/DateTime.h"
 #include "flight/Fix.h"
 #include "xc/Rules.h"
 
@@ -29,6 +30,7 @@ struct ScoreResult {
     std::string type;        // the league's name of the shape, "" when nothing was scored
     std::string code;        // "od", "tri", "fai"
     std::string germanType;  // "FAI-Dreieck (geschlossen)"
+    std::string typeId;      // "closed_fai_triangle" (FlightType::id)
     double multiplier = 0;
     double distanceKm = 0;  // rounded to hundredths
     double points = 0;      // rounded to hundredths
@@ -50,8 +52,12 @@ ScoreResult score(std::span<const flight::Fix> fixes, const Rules& rules,
 std::string scoreRow(const std::string& file, const ScoreResult& result);
 // "XContest: 189,97 Punkte, FAI-Dreieck (geschlossen), 118,73 km"
 std::string tooltipLine(const ScoreResult& result);
-// The solution as a GeoJSON FeatureCollection: the turnpoints, the legs, the closing points
-// or the start and finish, launch and landing; the score in its properties.
-std::string geoJson(const ScoreResult& result);
+// The solution as a GeoJSON FeatureCollection: the track (the fixes scored, as a line with
+// each point's time in "coordTimes"; none when no fixes are given), the turnpoints, the legs,
+// the closing points or the start and finish, launch and landing; the score in its
+// properties. Times are ISO 8601 in UTC, with the date when the day of the first fix is
+// given ("2024-06-12T11:02:05Z"), the time alone otherwise ("11:02:05Z").
+std::string geoJson(const ScoreResult& result, std::span<const flight::Fix> track = {},
+                    std::optional<CivilDate> firstDay = std::nullopt);
 
 }  // namespace qr::xc

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "CliRunner.h"
 #include "logger/DownloadArchive.h"
@@ -20,14 +21,28 @@ std::string sampleMemory() {
 }
 
 // The list with each flight's facts and XContest points (both worked out by their own tested
-// cores; here the columns are checked in place).
-const char* const kSampleFlights =
-    "Nr\tDatum\tErster Fix (UTC)\tLetzter Fix (UTC)\tFixes\tDauer\tmax. Höhe\tHöhengewinn\t"
-    "max. Entfernung\tXContest-Punkte\n"
-    "1\t2024-06-12\t11:02:05\t11:52:04\t3000\t0:49 h\t2.933 m\t1.906 m\t4,00 km\t12,12\n"
-    "2\t2024-06-14\t13:30:00\t14:14:55\t540\t0:44 h\t2.938 m\t1.881 m\t4,15 km\t9,49\n"
-    "3\t\t\t\t0\t-\t-\t-\t-\t-\n"
-    "4\t2024-06-15\t09:45:30\t09:55:29\t600\t0:09 h\t1.657 m\t0 m\t2,30 km\t2,33\n";
+// cores; here the columns are checked in place), as a program reads it: plain numbers, the
+// units in the header, durations in seconds, empty fields where a track has no fact.
+const char* const kFlightsHeader =
+    "Nr\tDatum\tErster Fix (UTC)\tLetzter Fix (UTC)\tFixes\tDauer (s)\tmax. Höhe (m)\t"
+    "Höhengewinn (m)\tmax. Entfernung (km)\tXContest-Punkte\tXContest bewiesen\n";
+const std::string kSampleFlights =
+    std::string(kFlightsHeader) +
+    "1\t2024-06-12\t11:02:05\t11:52:04\t3000\t2913\t2933\t1906\t4.00\t12.12\tyes\n"
+    "2\t2024-06-14\t13:30:00\t14:14:55\t540\t2610\t2938\t1881\t4.15\t9.49\tyes\n"
+    "3\t\t\t\t0\t\t\t\t\t\t\n"
+    "4\t2024-06-15\t09:45:30\t09:55:29\t600\t515\t1657\t0\t2.30\t2.33\tyes\n";
+
+// The width and height of a PNG, from its header.
+std::pair<int, int> pngSize(const std::string& bytes) {
+    auto number = [&](std::size_t at) {
+        int n = 0;
+        for (std::size_t i = at; i < at + 4; ++i)
+            n = n * 256 + static_cast<unsigned char>(bytes[i]);
+        return n;
+    };
+    return bytes.size() < 24 ? std::pair{0, 0} : std::pair{number(16), number(20)};
+}
 
 class CliCommands : public ::testing::Test {
 protected:
@@ -59,9 +74,8 @@ TEST_F(CliCommands, FlightsOfTheNewestKeptDownload) {
         one += std::string(line) + "\r\n";
     archive::keep(cli.archive(), one, {2026, 12, 11, 9, 0, 0}, archive::Kind::Complete);
     EXPECT_EQ(cli.run({"flights"}).out,
-              "Nr\tDatum\tErster Fix (UTC)\tLetzter Fix (UTC)\tFixes\tDauer\tmax. Höhe\t"
-              "Höhengewinn\tmax. Entfernung\tXContest-Punkte\n"
-              "1\t2025-01-01\t10:00:00\t10:00:00\t1\t0:00 h\t1.674 m\t0 m\t0,00 km\t0,00\n");
+              std::string(kFlightsHeader) +
+                  "1\t2025-01-01\t10:00:00\t10:00:00\t1\t0\t1674\t0\t0.00\t0.00\tyes\n");
 }
 
 TEST_F(CliCommands, FlightsFromAFile) {
@@ -145,6 +159,60 @@ TEST_F(CliCommands, SaveAllTwiceWritesOnlyOnce) {
     EXPECT_EQ(verify.out,
               cli.out() + "46CHaMu1.igc: Validation check passed, data indicated as correct\n" +
                   cli.out() + "46FHaMu1.igc: Validation check passed, data indicated as correct\n");
+    EXPECT_EQ(verify.err,
+              "2 Dateien: 2 bestanden, 0 mit dem G-Record des Loggers, 0 nicht bestanden\n");
+}
+
+TEST_F(CliCommands, VerifyTellsTheLoggersGRecordFromAFailure) {
+    ASSERT_EQ(cli.run({"save", "--all"}).status, 0);
+    const std::string signed_ = cli.out() + "46CHaMu1.igc";
+    const std::string loggers = cli.out() + "46EHaMu1.igc";  // the logger's G record, as saved
+    std::string bytes = CliRunner::read(signed_);
+    bytes[bytes.find("B1102")] = 'X';
+    const std::string changed = cli.out() + "changed.igc";
+    std::ofstream(changed, std::ios::binary) << bytes;
+    std::string unsigned_ = CliRunner::read(signed_);
+    unsigned_.erase(unsigned_.find("GValdorine"));
+    const std::string none = cli.out() + "unsigned.igc";  // no G record at all
+    std::ofstream(none, std::ios::binary) << unsigned_;
+
+    const std::string passed = ": Validation check passed, data indicated as correct\n";
+    const std::string logger =
+        ": G-Record des Loggers, mit dem Schlüssel dieses Programms nicht prüfbar\n";
+    const struct {
+        std::vector<std::string> files;
+        int status;
+        std::string out;  // "" for files that fail: checked for their start only
+        std::string summary;
+    } cases[] = {
+        {{loggers}, 0, loggers + logger, "1 Datei: 0 bestanden, 1 mit dem G-Record des Loggers"},
+        {{signed_, loggers},
+         0,
+         signed_ + passed + loggers + logger,
+         "2 Dateien: 1 bestanden, 1 mit dem G-Record des Loggers, 0 nicht bestanden"},
+        {{loggers, changed}, 2, "", "2 Dateien: 0 bestanden, 1 mit dem G-Record des Loggers, 1 "},
+        {{none}, 2, "", "1 Datei: 0 bestanden, 0 mit dem G-Record des Loggers, 1 nicht"},
+        {{loggers, cli.out() + "missing.igc"},
+         3,
+         "",
+         "0 bestanden, 1 mit dem G-Record des Loggers, 1"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"verify"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const CliResult r = cli.run(args);
+        EXPECT_EQ(r.status, c.status) << c.files.back() << "\n" << r.out;
+        if (!c.out.empty()) {
+            EXPECT_EQ(r.out, c.out);
+        }
+        EXPECT_NE(r.err.find(c.summary), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'),
+                  static_cast<std::ptrdiff_t>(c.files.size()));
+    }
+    const CliResult failed = cli.run({"verify", none});
+    EXPECT_EQ(failed.out, none +
+                              ": Validation check failed: no G record (no line begins with "
+                              "\"GValdorine\")\n");
 }
 
 TEST_F(CliCommands, SaveChosenFlightsWithOverridesAndOtherFolder) {
@@ -169,7 +237,9 @@ TEST_F(CliCommands, ImplausibleHeaderIsRefusedAndNothingIsWritten) {
     const Case cases[] = {
         {{"save", "--all", "--pilot-id", "Ha1"}, "Pilot ID (--pilot-id)"},
         {{"save", "--all", "--site", "Alp"}, "Site (Fluggelände) (--site)"},
-        {{"save", "--all", "--out", "/nonexistent/qr"}, "Pfad zum Speichern der IGC-Datei (--out)"},
+        {{"save", "--all", "--out", "/nonexistent/qr"},
+         "Den Ordner /nonexistent/qr gibt es nicht (--out); --mkdir legt ihn an"},
+        {{"save", "--all", "--out", cli.config()}, cli.config() + " ist kein Ordner (--out)"},
         {{"save", "--all", "--names-from-settings"},
          "Pilot (--pilot), Glider Typ (--glider-type), "
          "Glider ID (Serien-Nr.) (--glider-id)"},
@@ -189,27 +259,86 @@ TEST_F(CliCommands, ImplausibleHeaderIsRefusedAndNothingIsWritten) {
     EXPECT_NE(CliRunner::read(cli.out() + "46CHaMu1.igc").find("Hans Muster"), std::string::npos);
 }
 
+TEST_F(CliCommands, SaveCreatesAMissingFolderWhenAskedTo) {
+    const std::string folder = cli.root() + "/new/deeper";
+    const CliResult r = cli.run({"save", "1", "--out", folder, "--mkdir"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, folder + "/46CHaMu1.igc\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/46CHaMu1.igc"));
+}
+
 TEST_F(CliCommands, UsageErrors) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"bogus"},
-        {"--bogus", "flights"},
-        {"flights", "--bogus"},
-        {"save"},
-        {"save", "--all", "2"},
-        {"save", "x1"},
-        {"save", "9"},
-        {"verify"},
-        {"ports", "--assign", "COM30", "/dev/ttyUSB0"},
-        {"ports", "--assign", "COM3", "ttyUSB0"},
-        {"--speed", "14400", "flights"},
+    // A wrong command line points to the help of its command, or to the program's.
+    const struct {
+        std::vector<std::string> args;
+        std::string help;
+    } cases[] = {
+        {{}, "quendarix-cli --help"},
+        {{"bogus"}, "quendarix-cli --help"},
+        {{"--bogus", "flights"}, "quendarix-cli --help"},
+        {{"flights", "--bogus"}, "quendarix-cli flights --help"},
+        {{"save"}, "quendarix-cli save --help"},
+        {{"save", "--all", "2"}, "quendarix-cli save --help"},
+        {{"save", "x1"}, "quendarix-cli save --help"},
+        {{"save", "9"}, ""},  // a value refused, not a wrong command line
+        {{"verify"}, "quendarix-cli verify --help"},
+        {{"ports", "--assign", "COM30", "/dev/ttyUSB0"}, "quendarix-cli ports --help"},
+        {{"ports", "--assign", "COM3", "ttyUSB0"}, "quendarix-cli ports --help"},
+        {{"--speed", "14400", "flights"}, "quendarix-cli --help"},
+        {{"-q", "settings", "send", "--bogus"}, "quendarix-cli settings --help"},
     };
-    for (const auto& args : cases) {
-        const CliResult r = cli.run(args);
-        EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]) << " " << r.err;
+    for (const auto& c : cases) {
+        const CliResult r = cli.run(c.args);
+        const std::string name = c.args.empty() ? "" : c.args[0];
+        EXPECT_EQ(r.status, 2) << name << " " << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("quendarix-cli: "), std::string::npos);
+        if (c.help.empty()) {
+            EXPECT_EQ(r.err.find("Hilfe:"), std::string::npos) << r.err;
+        } else {
+            EXPECT_TRUE(r.err.ends_with("Hilfe: " + c.help + "\n")) << name << " " << r.err;
+        }
     }
+}
+
+TEST_F(CliCommands, SettingsSendRefusesWhatTheDialogWouldNotTake) {
+    // Refused before any port is opened: nothing stored, nothing sent.
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{"--pilot", "Siebzehn Zeichen!"}, "--pilot: höchstens 16 Zeichen, nicht 17"},
+        {{"--glider-type", "Wing ✈"}, "--glider-type: nur Zeichen, die der Quendarix"},
+        {{"--glider-id", "D-1234567890123456"}, "--glider-id: höchstens 16 Zeichen"},
+        {{"--interval", "0"}, "--interval: 1 bis 60 (Sekunden), nicht '0'"},
+        {{"--interval", "61"}, "--interval: 1 bis 60"},
+        {{"--interval", "5s"}, "--interval: 1 bis 60"},
+        {{"--interval", "-5"}, "--interval: 1 bis 60"},
+        {{"--interval", "$10"}, "--interval: 1 bis 60"},
+        {{"--power-down", "256"}, "--power-down: 1 bis 255 (Schritte von 30 s)"},
+        {{"--power-down", ""}, "--power-down: 1 bis 255"},
+        {{"--lcd", "yes"}, "--lcd: on oder off, nicht 'yes'"},
+        {{"--lcd", "on"}, "LCD an: senden nur mit --yes"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--port", "/dev/qr-no-such-tty", "settings", "send"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult r = cli.run(args);
+        EXPECT_EQ(r.status, 2) << c.args[0] << " " << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(CliRunner::read(cli.config()).find("Zelmor"), std::string::npos);
+}
+
+TEST_F(CliCommands, TheSimulatorExplainsItself) {
+    const CliResult help = cli.runProgram(QR_QVDSIM, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* part : {"usage: qvdsim", "--memory FILE", "--fault F", "hang-up", "--help"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    const CliResult wrong = cli.runProgram(QR_QVDSIM, {"--bogus"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("unknown argument --bogus"), std::string::npos) << wrong.err;
 }
 
 TEST_F(CliCommands, HelpForTheProgramAndEachCommand) {
@@ -238,22 +367,37 @@ TEST_F(CliCommands, VerifyNamesEachFile) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out.rfind(cli.out() + "changed.igc: Validation check failed: ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("46CHaMu1.igc: Validation check passed"), std::string::npos);
+    EXPECT_EQ(r.err, "2 Dateien: 1 bestanden, 0 mit dem G-Record des Loggers, 1 nicht bestanden\n");
     const CliResult missing = cli.run({"verify", cli.out() + "none.igc"});
     EXPECT_EQ(missing.status, 3);
 }
 
 TEST_F(CliCommands, BarogramOfOneFlightAsPng) {
+    // Drawing starts Qt Gui, whose warnings (no XDG_RUNTIME_DIR here) are not the program's.
+    ::unsetenv("XDG_RUNTIME_DIR");
     const std::string png = cli.root() + "/flight1.png";
     const CliResult r = cli.run({"flights", "--barogram", "1", "--out", png});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, png + "\n");
+    // Standard error holds only the program's own line naming the download it read.
+    EXPECT_EQ(r.err.rfind("Download: " + cli.archive(), 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     const std::string bytes = CliRunner::read(png);
     ASSERT_GT(bytes.size(), 1000u);
     EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
-    // An existing file stays as it is; an empty track has nothing to draw; --out is needed.
+    // The barogram (800 × 400) with its title line above it.
+    const auto [width, height] = pngSize(bytes);
+    EXPECT_EQ(width, 800);
+    EXPECT_GT(height, 400);
+    EXPECT_LT(height, 500);
+    // An existing file stays as it is; an empty track has nothing to draw (a value refused,
+    // not a file error); --out is needed.
     EXPECT_EQ(cli.run({"flights", "--barogram", "2", "--out", png}).status, 3);
     EXPECT_EQ(CliRunner::read(png), bytes);
-    EXPECT_EQ(cli.run({"flights", "--barogram", "3", "--out", cli.root() + "/e.png"}).status, 3);
+    const CliResult empty = cli.run({"flights", "--barogram", "3", "--out", cli.root() + "/e.png"});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_NE(empty.err.find("Track 3: Dieser Track hat keine Fixes."), std::string::npos)
+        << empty.err;
     EXPECT_FALSE(std::filesystem::exists(cli.root() + "/e.png"));
     EXPECT_EQ(cli.run({"flights", "--barogram", "1"}).status, 2);
     EXPECT_EQ(cli.run({"flights", "--barogram", "9", "--out", png}).status, 2);
@@ -265,17 +409,29 @@ TEST_F(CliCommands, ScoreOfSavedFlights) {
     const std::string geojson = cli.root() + "/one.geojson";
     const CliResult r = cli.run({"score", "--geojson", geojson, one});
     EXPECT_EQ(r.status, 0) << r.err;
-    // file, rules, type, km, points (as the flight list shows them), proven, ms
-    const std::string prefix = one + "\tXContest\t";
-    ASSERT_EQ(r.out.rfind(prefix, 0), 0u) << r.out;
+    // A header, then file, rules, type, km, points (as the flight list shows them), proven, ms
+    const std::string header =
+        "Datei\tWertung\tArt\tStrecke (km)\tPunkte\tbewiesen\tRechenzeit (ms)\n";
+    ASSERT_EQ(r.out.rfind(header + one + "\tXContest\t", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("\t12.12\tyes\t"), std::string::npos) << r.out;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\t'), 6) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\t'), 12) << r.out;
+    // The flight type is one of the identifiers the help lists.
+    std::istringstream row(r.out.substr(header.size()));
+    std::string type;
+    for (int field = 0; field < 3; ++field) std::getline(row, type, '\t');
+    EXPECT_FALSE(type.empty());
+    EXPECT_NE(cli.run({"score", "--help"}).out.find("\n  " + type + " "), std::string::npos)
+        << type;
     const std::string json = CliRunner::read(geojson);
     EXPECT_EQ(json.rfind("{\"type\":\"FeatureCollection\"", 0), 0u) << json.substr(0, 80);
+    // The track as a line, and times a map reads.
+    EXPECT_NE(json.find("\"id\":\"track\""), std::string::npos);
+    EXPECT_NE(json.find("\"coordTimes\":[\"2024-06-12T11:02:05Z\","), std::string::npos);
+    EXPECT_NE(json.find("\"time\":\"2024-06-12T"), std::string::npos);
 
     const CliResult both = cli.run({"score", "--rules", "FFVL", one, four});
     EXPECT_EQ(both.status, 0) << both.err;
-    EXPECT_EQ(std::count(both.out.begin(), both.out.end(), '\n'), 2) << both.out;
+    EXPECT_EQ(std::count(both.out.begin(), both.out.end(), '\n'), 3) << both.out;
     EXPECT_NE(both.out.find(four + "\tFFVL\t"), std::string::npos) << both.out;
 
     EXPECT_EQ(cli.run({"score", "--rules", "Nirgendwo", one}).status, 2);

@@ -14,6 +14,7 @@
 #include "cli/Progress.h"
 #include "cli/SavedFlights.h"
 #include "cli/Signals.h"
+#include "cli/ScoreTable.h"
 #include "cli/TextTable.h"
 #include "common/CompleteFile.h"
 
@@ -103,8 +104,8 @@ TEST(CliProgress, OnlyACompleteTransferEndsAtOneHundredPercent) {
          "30 % (30 von 100 Bytes)\n60 % (60 von 100 Bytes)\n100 % (60 von 60 Bytes)\n"},
         {ProgressReport::Mode::Lines, false, "30 % (30 von 100 Bytes)\n60 % (60 von 100 Bytes)\n"},
         {ProgressReport::Mode::Bar, false,
-         "\r[#########                     ]  30 %  30 / 100 Bytes  30 B/s  noch 0:02   "
-         "\r[##################            ]  60 %  60 / 100 Bytes  30 B/s  noch 0:01   \n"},
+         "\r[#########                     ]  30 %  30 / 100 Bytes  30 B/s  noch 0:02"
+         "\r[##################            ]  60 %  60 / 100 Bytes  30 B/s  noch 0:01\n"},
     };
     for (const Case& c : cases) {
         std::string said;
@@ -206,6 +207,70 @@ TEST_F(CliSignals, DuringADownloadTheFirstIsNotedAndASecondEndsTheProgram) {
     EXPECT_EQ(exitStatusFor(SIGINT), 130);
     EXPECT_EQ(exitStatusFor(SIGTERM), 143);
     EXPECT_EQ(exitStatusFor(SIGHUP), 129);
+}
+
+// What a terminal shows on the line after the texts: "\r" goes back to its start, and what
+// follows overwrites as far as it reaches.
+std::string terminalLine(const std::string& written) {
+    std::string line;
+    std::size_t column = 0;
+    for (const char c : written) {
+        if (c == '\r') {
+            column = 0;
+        } else if (column < line.size()) {
+            line[column++] = c;
+        } else {
+            line += c;
+            ++column;
+        }
+    }
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+TEST(CliProgress, AShorterBarLeavesNothingOfTheLongerOne) {
+    std::string written;
+    ProgressReport report(ProgressReport::Mode::Bar, [&](std::string_view t) { written += t; });
+    // With the time left, then at 100 % without it, then a far shorter text without a total.
+    report.update({5000, 10000, 2});
+    EXPECT_EQ(terminalLine(written), progressBar({5000, 10000, 2}));
+    report.update({10000, 10000, 4});
+    EXPECT_EQ(terminalLine(written), progressBar({10000, 10000, 4}));
+    report.update({7, 0, 5});
+    EXPECT_EQ(terminalLine(written), progressBar({7, 0, 5}));
+}
+
+TEST(CliScoreTable, WordsForPeopleIdentifiersAndPlainNumbersForPrograms) {
+    xc::ScoreResult r;
+    r.rules = "XContest";
+    r.type = "Closed FAI Triangle";
+    r.germanType = "FAI-Dreieck (geschlossen)";
+    r.typeId = "closed_fai_triangle";
+    r.distanceKm = 1118.73;
+    r.points = 1789.97;
+    r.optimal = true;
+    r.milliseconds = 41.6;
+    EXPECT_EQ(formatTable({scoreTableHeader(false), scoreTableRow("a.igc", r, false)}, false),
+              "Datei\tWertung\tArt\tStrecke (km)\tPunkte\tbewiesen\tRechenzeit (ms)\n"
+              "a.igc\tXContest\tclosed_fai_triangle\t1118.73\t1789.97\tyes\t42\n");
+    EXPECT_EQ(scoreTableRow("a.igc", r, true),
+              (std::vector<std::string>{"a.igc", "XContest", "FAI-Dreieck (geschlossen)",
+                                        "1.118,73 km", "1.789,97", "ja", "42 ms"}));
+    // Nothing scored: no type.
+    const xc::ScoreResult none = xc::score({}, xc::ffvlRules());
+    EXPECT_EQ(formatTable({scoreTableRow("b.igc", none, false)}, false),
+              "b.igc\tFFVL\t\t0.00\t0.00\tyes\t0\n");
+    EXPECT_EQ(scoreTableHeader(true).size(), scoreTableRow("b.igc", none, true).size());
+}
+
+TEST(CliScoreTable, EveryFlightTypeHasOneIdentifierInTheHelp) {
+    const std::string list = flightTypeIdList();
+    for (const xc::Rules* rules : {&xc::xcontestRules(), &xc::ffvlRules()})
+        for (const xc::FlightType& type : rules->types) {
+            const std::string line = "  " + type.id + " ";
+            ASSERT_NE(list.find(line), std::string::npos) << type.id;
+            EXPECT_EQ(list.find(line), list.rfind(line)) << type.id;  // once
+            EXPECT_NE(list.find(type.germanName, list.find(line)), std::string::npos);
+        }
 }
 
 TEST(CliTable, TabsForProgramsColumnsForPeople) {

@@ -31,13 +31,14 @@ using test::CliRunner;
 
 const std::string kMemory = test::smallMemory();
 
-// Short flights hanging at 500 m: no gain, no distance, no points.
+// Short flights hanging at 500 m: no gain, no distance, no points (as a program reads the
+// list: plain numbers, durations in seconds).
 const char* const kMemoryFlights =
-    "Nr\tDatum\tErster Fix (UTC)\tLetzter Fix (UTC)\tFixes\tDauer\tmax. Höhe\tHöhengewinn\t"
-    "max. Entfernung\tXContest-Punkte\n"
-    "1\t2026-08-01\t10:00:00\t10:00:39\t40\t0:01 h\t500 m\t0 m\t0,00 km\t0,00\n"
-    "2\t2026-08-02\t10:00:00\t10:00:09\t10\t0:00 h\t500 m\t0 m\t0,00 km\t0,00\n"
-    "3\t2026-08-03\t10:00:00\t10:00:11\t12\t0:00 h\t500 m\t0 m\t0,00 km\t0,00\n";
+    "Nr\tDatum\tErster Fix (UTC)\tLetzter Fix (UTC)\tFixes\tDauer (s)\tmax. Höhe (m)\t"
+    "Höhengewinn (m)\tmax. Entfernung (km)\tXContest-Punkte\tXContest bewiesen\n"
+    "1\t2026-08-01\t10:00:00\t10:00:39\t40\t39\t500\t0\t0.00\t0.00\tyes\n"
+    "2\t2026-08-02\t10:00:00\t10:00:09\t10\t9\t500\t0\t0.00\t0.00\tyes\n"
+    "3\t2026-08-03\t10:00:00\t10:00:11\t12\t11\t500\t0\t0.00\t0.00\tyes\n";
 
 // The lines of an answer ended by CR LF, each with LF.
 std::string asOutput(const std::string& answer) {
@@ -557,6 +558,37 @@ TEST_F(CliE2e, SettingsSendWritesTheOwnerSettingsThenSwitchesOn) {
     EXPECT_EQ(simulator->sentencesReceived("ON"), 1);
     EXPECT_NE(r.err.find("100 % (67 von 67 Sätze)"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliE2e, SettingsSendTakesEachOwnerSettingAsAnOptionAndStoresIt) {
+    const CliResult r = cli.run({"-q", "settings", "send", "--pilot", "Åsa Öberg", "--glider-type",
+                                 "Wing 5", "--glider-id", "D-0815", "--interval", "60",
+                                 "--power-down", "255", "--lcd", "off"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(simulator->sentencesReceived("SET"), 67);
+    const std::string pilotOnTheLogger = "\305sa \326berg       ";  // Latin-1, octal escapes
+    EXPECT_EQ(simulator->settings(0x00, 16), pilotOnTheLogger);
+    EXPECT_EQ(simulator->settings(0x10, 16), "Wing 5          ");
+    EXPECT_EQ(simulator->settings(0x20, 16), "D-0815          ");
+    EXPECT_EQ(simulator->settings(0xCF, 1), std::string(1, '\x3C'));
+    EXPECT_EQ(simulator->settings(0xDF, 1), std::string(1, '\xFF'));
+    EXPECT_EQ(simulator->settings(0xEF, 1), std::string(1, '\x00'));
+    // Stored as the dialog stores them: the texts as given, numbers as decimal text.
+    const SettingsStore store(QString::fromStdString(cli.config()));
+    const QString group = QStringLiteral("Zelmor");
+    EXPECT_EQ(store.readString(group, "setPLT", {}), QStringLiteral("Åsa Öberg"));
+    EXPECT_EQ(store.readString(group, "setGTY", {}), QStringLiteral("Wing 5"));
+    EXPECT_EQ(store.readString(group, "setGID", {}), QStringLiteral("D-0815"));
+    EXPECT_EQ(store.readString(group, "setINT", {}), QStringLiteral("60"));
+    EXPECT_EQ(store.readString(group, "setPWD", {}), QStringLiteral("255"));
+    EXPECT_EQ(store.readString(group, "setLCD", {}), QStringLiteral("FALSE"));
+
+    // One option: the others stay as stored, and go to the logger as they are.
+    ASSERT_EQ(cli.run({"-q", "settings", "send", "--interval", "1"}).status, 0);
+    EXPECT_EQ(simulator->settings(0x00, 16), pilotOnTheLogger);
+    EXPECT_EQ(simulator->settings(0xCF, 1), std::string(1, '\x01'));
+    EXPECT_EQ(SettingsStore(QString::fromStdString(cli.config())).readString(group, "setPLT", {}),
+              QStringLiteral("Åsa Öberg"));
 }
 
 TEST_F(CliE2e, SettingsSendFaults) {

@@ -35,6 +35,10 @@ public:
     CliRunner(const CliRunner&) = delete;
     CliRunner& operator=(const CliRunner&) = delete;
 
+    // The program runs under the test's own locale instead of C.UTF-8 (a LC_ALL the test has
+    // is passed on in any case).
+    bool inheritLocale = false;
+
     const std::string& root() const { return root_; }
     std::string out() const { return root_ + "/out/"; }
     std::string config() const { return root_ + "/config/QuendarixReader/QuendarixReader.ini"; }
@@ -42,26 +46,32 @@ public:
 
     CliResult run(const std::vector<std::string>& args) const { return wait(start(args)); }
 
+    // Another program of the build, in the same surroundings.
+    CliResult runProgram(const std::string& program, const std::vector<std::string>& args) const {
+        return wait(start(args, 0, program));
+    }
+
     // Starts the program and returns its process id; its standard error can be read while
     // it runs (errSoFar). fileSizeLimit > 0: no file it writes may grow beyond that many
     // bytes (a full disk, also for root).
-    pid_t start(const std::vector<std::string>& args, long fileSizeLimit = 0) const {
+    pid_t start(const std::vector<std::string>& args, long fileSizeLimit = 0,
+                const std::string& program = QR_CLI) const {
         const std::string outPath = root_ + "/.stdout", errPath = root_ + "/.stderr";
         // Everything the child needs is made before fork: a test may run threads (the
         // simulator), and the child only calls what is safe after fork.
         std::vector<std::string> env{"XDG_CONFIG_HOME=" + root_ + "/config",
-                                     "XDG_DATA_HOME=" + root_ + "/data", "HOME=" + root_,
-                                     "LANG=C.UTF-8"};
+                                     "XDG_DATA_HOME=" + root_ + "/data", "HOME=" + root_};
+        if (!inheritLocale) env.push_back("LANG=C.UTF-8");
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             if (!entry.starts_with("XDG_CONFIG_HOME=") && !entry.starts_with("XDG_DATA_HOME=") &&
-                !entry.starts_with("HOME=") && !entry.starts_with("LANG="))
+                !entry.starts_with("HOME=") && (inheritLocale || !entry.starts_with("LANG=")))
                 env.push_back(entry);
         }
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::vector<std::string> argStore{QR_CLI};
+        std::vector<std::string> argStore{program};
         argStore.insert(argStore.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : argStore) argv.push_back(a.data());
@@ -83,7 +93,7 @@ public:
             ::dup2(out, 1);
             ::dup2(err, 2);
             ::dup2(in, 0);
-            ::execve(QR_CLI, argv.data(), envp.data());
+            ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
         return pid;

@@ -5,18 +5,30 @@
 namespace qr::flight {
 namespace {
 
-TEST(FactsText, GermanNumbers) {
+TEST(FactsText, GermanAndPlainNumbers) {
     const struct {
         double value;
         int decimals;
-        const char* text;
+        const char* german;
+        const char* plain;
     } cases[] = {
-        {2314, 0, "2.314"},     {598, 0, "598"},           {1000000, 0, "1.000.000"},
-        {189.971, 2, "189,97"}, {118.734, 2, "118,73"},    {0.05, 2, "0,05"},
-        {-12, 0, "-12"},        {-1234.56, 1, "-1.234,6"}, {-0.04, 1, "0,0"},
-        {999.96, 1, "1.000,0"}, {3.2, 1, "3,2"},           {0, 0, "0"},
+        {2314, 0, "2.314", "2314"},
+        {598, 0, "598", "598"},
+        {1000000, 0, "1.000.000", "1000000"},
+        {189.971, 2, "189,97", "189.97"},
+        {118.734, 2, "118,73", "118.73"},
+        {0.05, 2, "0,05", "0.05"},
+        {-12, 0, "-12", "-12"},
+        {-1234.56, 1, "-1.234,6", "-1234.6"},
+        {-0.04, 1, "0,0", "0.0"},
+        {999.96, 1, "1.000,0", "1000.0"},
+        {3.2, 1, "3,2", "3.2"},
+        {0, 0, "0", "0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(germanNumber(c.value, c.decimals), c.text) << c.value;
+    for (const auto& c : cases) {
+        EXPECT_EQ(germanNumber(c.value, c.decimals), c.german) << c.value;
+        EXPECT_EQ(plainNumber(c.value, c.decimals), c.plain) << c.value;
+    }
 }
 
 TEST(FactsText, DurationsAndTimes) {
@@ -59,6 +71,29 @@ TEST(FactsText, LinesOfAFlight) {
     EXPECT_EQ(factColumns(sampleFacts()),
               (std::vector<std::string>{"2:31 h", "2.314 m", "3.456 m", "12,35 km"}));
     EXPECT_EQ(factColumnHeaders().size(), factColumns(sampleFacts()).size());
+    EXPECT_EQ(plainFactColumns(sampleFacts()),
+              (std::vector<std::string>{"9060", "2314", "3456", "12.35"}));
+    EXPECT_EQ(plainFactColumnHeaders().size(), plainFactColumns(sampleFacts()).size());
+    EXPECT_EQ(barogramTitle(3, "2024-06-14", sampleFacts()),
+              "Track 3, 2024-06-14: Start 10:15:00, Landung 12:46:00 UTC");
+}
+
+TEST(FactsText, AFlightThatOnlySankHadNoClimb) {
+    // The best mean climb over the spans is then a sink, or rounds to none.
+    const struct {
+        double best;
+        const char* line;
+    } cases[] = {
+        {-1.6, "kein Steigen (über 30 s)"},
+        {-0.04, "kein Steigen (über 30 s)"},
+        {0.0, "kein Steigen (über 30 s)"},
+        {0.06, "bestes Steigen 0,1 m/s (über 30 s)"},
+    };
+    for (const auto& c : cases) {
+        FlightFacts facts = sampleFacts();
+        facts.greatestClimb = c.best;
+        EXPECT_EQ(factLines(facts)[5], c.line) << c.best;
+    }
 }
 
 TEST(FactsText, LinesWithoutBarometerOrPositionAndWithoutFixes) {
@@ -77,8 +112,12 @@ TEST(FactsText, LinesWithoutBarometerOrPositionAndWithoutFixes) {
     };
     EXPECT_EQ(factLines(facts), expected);
     EXPECT_EQ(factColumns(facts), (std::vector<std::string>{"2:31 h", "2.290 m", "3.456 m", "-"}));
+    EXPECT_EQ(plainFactColumns(facts), (std::vector<std::string>{"9060", "2290", "3456", ""}));
+    EXPECT_EQ(barogramTitle(1, "", facts),
+              "Track 1: erster Fix 10:15:00, letzter Fix 12:46:00 UTC");
     EXPECT_EQ(factLines(FlightFacts{}), std::vector<std::string>{kNoFixesText});
     EXPECT_EQ(factColumns(FlightFacts{}), (std::vector<std::string>{"-", "-", "-", "-"}));
+    EXPECT_EQ(plainFactColumns(FlightFacts{}), (std::vector<std::string>{"", "", "", ""}));
 }
 
 }  // namespace

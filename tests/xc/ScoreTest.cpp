@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <chrono>
 
 #include "xc/Fixtures.h"
@@ -286,6 +290,52 @@ TEST(XcScore, GeoJsonHasTheSolution) {
     for (const char* part : {"\"tp0\"", "\"tp2\"", "\"cp_in\"", "\"cp_out\"", "\"closing\"",
                              "\"leg2\"", "\"Closed FAI Triangle\"", "\"optimal\":true"})
         EXPECT_NE(json.find(part), std::string::npos) << part;
+}
+
+TEST(XcScore, GeoJsonCarriesTheTrackAndIsoTimes) {
+    const LatLon a{45, 6};
+    auto fixes = trackThrough({a, offset(a, 60, 30), offset(a, 120, 30), a}, 50);
+    // From 23:59:30 on the last day of a year, into the next day and year.
+    for (flight::Fix& f : fixes) f.time += flight::kSecondsPerDay - 36000 - 30;
+    fixes[5].valid = false;  // a 2D fix is no point of the line
+    const auto r = score(fixes, xcontestRules(), wholeLog());
+
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(
+        QByteArray::fromStdString(geoJson(r, fixes, CivilDate{2024, 12, 31})), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    const QJsonArray features = doc.object()["features"].toArray();
+    QJsonObject track;
+    int points = 0;
+    const QDateTime first = QDateTime::fromString("2024-12-31T23:59:30Z", Qt::ISODate);
+    const QDateTime last = first.addSecs(static_cast<qint64>(fixes.size()) - 1);
+    for (const QJsonValue& feature : features) {
+        const QJsonObject f = feature.toObject();
+        if (f["id"] == "track") track = f;
+        if (f["geometry"].toObject()["type"] != "Point") continue;
+        ++points;
+        const QDateTime at =
+            QDateTime::fromString(f["properties"].toObject()["time"].toString(), Qt::ISODate);
+        EXPECT_TRUE(at.isValid() && at >= first && at <= last) << f["id"].toString().toStdString();
+    }
+    EXPECT_GE(points, 5);  // three turnpoints, two closing points, launch, landing
+    ASSERT_FALSE(track.isEmpty());
+    EXPECT_EQ(track["geometry"].toObject()["type"], "LineString");
+    const QJsonArray line = track["geometry"].toObject()["coordinates"].toArray();
+    const QJsonArray times = track["properties"].toObject()["coordTimes"].toArray();
+    ASSERT_EQ(line.size(), static_cast<qsizetype>(fixes.size()) - 1);
+    ASSERT_EQ(times.size(), line.size());
+    EXPECT_EQ(line[0].toArray()[0].toDouble(), 6.0);  // longitude first
+    EXPECT_EQ(line[0].toArray()[1].toDouble(), 45.0);
+    EXPECT_EQ(times[0].toString(), "2024-12-31T23:59:30Z");
+    EXPECT_EQ(times[28].toString(), "2024-12-31T23:59:59Z");  // the fixes after the 2D one
+    EXPECT_EQ(times[29].toString(), "2025-01-01T00:00:00Z");
+    EXPECT_EQ(times.last().toString(), last.toString(Qt::ISODate));
+
+    // Without the day, the time of day; without fixes, no track.
+    const std::string timesOnly = geoJson(r, fixes);
+    EXPECT_NE(timesOnly.find("[\"23:59:30Z\","), std::string::npos);
+    EXPECT_EQ(geoJson(r).find("\"track\""), std::string::npos);
 }
 
 }  // namespace

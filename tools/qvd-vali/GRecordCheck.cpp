@@ -1,5 +1,6 @@
 #include "GRecordCheck.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "DsaVerify.h"
@@ -46,7 +47,12 @@ CheckResult CheckGRecord(std::string_view fileBytes) {
     for (const std::string& line : lines) {
         if (line.starts_with(kPrefix)) gLines.push_back(&line);
     }
-    if (gLines.empty()) return {false, "no G record (no line begins with \"GValdorine\")"};
+    if (gLines.empty()) {
+        const bool other = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.starts_with('G');
+        });
+        return {false, "no G record (no line begins with \"GValdorine\")", other};
+    }
     if (gLines.size() != 2) {
         return {false, "G record malformed: " + std::to_string(gLines.size()) +
                            " \"GValdorine\" lines instead of two"};

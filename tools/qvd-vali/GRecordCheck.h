@@ -9,6 +9,10 @@ namespace qr::vali {
 struct CheckResult {
     bool passed = false;
     std::string reason;  // why it failed; empty when it passed
+    // Not passed, and no "GValdorine" line, but the G record of another signer (lines that
+    // begin with "G"): a flight written with the logger's own G record, which the program
+    // leaves as it is and this key cannot check.
+    bool loggerSigned = false;
 };
 
 // Reads the bytes as lines ended by LF, CR LF or CR alone, so files whose line ends were

@@ -1,7 +1,7 @@
 // qvdsim: plays the logger on a pseudo-terminal until it is killed or its standard input
 // ends. Prints the device path, and enters it as COM<n> into the given settings file.
 //
-//   qvdsim [--memory FILE] [--settings INI] [--com N] [--fault F] [--no-pacing]
+//   qvdsim [--memory FILE] [--settings INI] [--com N] [--fault F] [--no-pacing] [--help]
 //
 // F: none, no-answer, cut-short, stall, hang-up, garbage, no-final-crlf, wrong-speed.
 #include <poll.h>
@@ -21,13 +21,33 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: qvdsim [--memory FILE] [--settings INI] [--com N] [--fault F] [--no-pacing]\n"
+    "  F: none, no-answer, cut-short, stall, hang-up, garbage, no-final-crlf, wrong-speed\n";
+
 int usage(const char* message) {
-    std::cerr << "qvdsim: " << message << "\n"
-              << "usage: qvdsim [--memory FILE] [--settings INI] [--com N] [--fault F] "
-                 "[--no-pacing]\n"
-              << "  F: none, no-answer, cut-short, stall, hang-up, garbage, no-final-crlf, "
-                 "wrong-speed\n";
+    std::cerr << "qvdsim: " << message << "\n" << kUsage;
     return 2;
+}
+
+// The answer to --help, on standard output.
+int help() {
+    std::cout
+        << "qvdsim plays the Quendarix logger on a pseudo-terminal until it is stopped (Ctrl+C,\n"
+           "SIGTERM) or its standard input ends. It prints the device path and enters it as\n"
+           "COM<N> into the [Ports] group of the settings file, so that the program and\n"
+           "quendarix-cli find it.\n\n"
+        << kUsage
+        << "\n"
+           "  --memory FILE  the track memory it sends (default: its sample of four flights)\n"
+           "  --settings INI the settings file (default: the program's own)\n"
+           "  --com N        the COM number it is entered as (default: 1)\n"
+           "  --fault F      a fault to play: no answer, an answer cut short, a stall or a\n"
+           "                 hang-up in mid-download, garbage bytes, no final CR LF, or a\n"
+           "                 download at the wrong speed\n"
+           "  --no-pacing    send as fast as the pseudo-terminal takes it, not at the line rate\n"
+           "  --help         this help\n";
+    return 0;
 }
 
 }  // namespace
@@ -69,6 +89,8 @@ int main(int argc, char** argv) {
             fault = it->second;
         } else if (arg == "--no-pacing") {
             config.pacing = false;
+        } else if (arg == "--help" || arg == "-h") {
+            return help();
         } else {
             return usage(("unknown argument " + arg).c_str());
         }

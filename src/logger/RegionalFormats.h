@@ -1,0 +1,27 @@
+#pragma once
+// The user's regional formats (QLocale::system()): the short date and the long time (hours,
+// minutes, seconds). The one place that decides them, for the track list and for the L date
+// line of every written file, whichever front end writes it.
+#include <QString>
+#include <string>
+
+#include "common/DateTime.h"
+
+namespace qr {
+
+struct IgcWriteRequest;
+
+// A time format without its time-zone fields ("HH:mm:ss t" gives "HH:mm:ss"): the fix times
+// are UTC and the clock of the date line is local time without a zone, so a zone name would
+// mislead.
+QString withoutTimeZone(const QString& timeFormat);
+
+// UTF-8 texts, for showing.
+std::string regionalShortDate(TDateTime value);
+std::string regionalLongTime(TDateTime value);
+
+// Sets the writer's date-line formats to the regional ones, as the file's 8-bit (Latin-1)
+// bytes.
+void useRegionalDateLine(IgcWriteRequest& request);
+
+}  // namespace qr
