@@ -10,8 +10,8 @@
 
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
-#include "cli/Signals.h"
 #include "cli/QtMessages.h"
+#include "cli/Signals.h"
 #include "common/Errors.h"
 #include "igc/IgcWriterRequest.h"
 #include "serial/TComPort.h"

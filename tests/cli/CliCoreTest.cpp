@@ -13,8 +13,8 @@
 #include "cli/Options.h"
 #include "cli/Progress.h"
 #include "cli/SavedFlights.h"
-#include "cli/Signals.h"
 #include "cli/ScoreTable.h"
+#include "cli/Signals.h"
 #include "cli/TextTable.h"
 #include "common/CompleteFile.h"
 
