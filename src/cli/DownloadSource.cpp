@@ -10,8 +10,15 @@ namespace qr::cli {
 
 void evaluateInto(const std::string& bytes, Download& download) {
     NullEvaluationObserver quiet;
-    const int count = evaluateDownload(bytes, download.lines, quiet);
-    download.tracks = splitTracks(download.lines.lines(), static_cast<std::size_t>(count));
+    LineBuffer received;
+    const auto count = static_cast<std::size_t>(evaluateDownload(bytes, received, quiet));
+    download.tracks = splitTracks(received.lines(), count, BadFixes::LeaveOut);
+    // The flights are written without the records left out.
+    const std::vector<std::string> kept =
+        linesWithoutLeftOut(received.lines(), count, download.tracks);
+    for (std::size_t n = 0; n < kept.size(); ++n)
+        download.lines.store(static_cast<int>(n) + 1, kept[n]);
+    download.lines.setCount(static_cast<int>(kept.size()));
 }
 
 Download loadDownload(CliContext& context, const std::optional<std::string>& from) {
@@ -31,6 +38,8 @@ Download loadDownload(CliContext& context, const std::optional<std::string>& fro
     } catch (const EInOutError& e) {
         throw EInOutError(e.code(), download.path + ": " + e.what());
     }
+    for (const std::string& note : leftOutNotes(download.tracks))
+        context.note(download.path + ": " + note);
     return download;
 }
 

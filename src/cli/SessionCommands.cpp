@@ -196,8 +196,10 @@ int runDownload(CliContext& context, const std::vector<std::string>& args) {
     if (const auto rawPath = parsed.value("--raw")) writeRawCopy(*rawPath, raw);
 
     const Exchange& exchange = link.session.exchange();
-    const TrackList tracks = splitTracks(exchange.lineBuffer().lines(),
-                                         static_cast<std::size_t>(exchange.lineBuffer().count()));
+    const TrackList tracks =
+        splitTracks(exchange.lineBuffer().lines(),
+                    static_cast<std::size_t>(exchange.lineBuffer().count()), BadFixes::LeaveOut);
+    for (const std::string& note : leftOutNotes(tracks)) context.note(note);
     if (tracks.entries.empty())
         throw LoggerError("Der Download enthält keine Tracks (" +
                           std::to_string(exchange.lineBuffer().count()) + " Zeilen)");
