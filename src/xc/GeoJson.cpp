@@ -84,6 +84,8 @@ std::string geoJson(const ScoreResult& r) {
     property(out, "penalty", r.penaltyKm);
     out += ",\"optimal\":";
     out += r.optimal ? "true" : "false";
+    out += ",\"fixesLeftOut\":";
+    out += std::to_string(r.fixesLeftOut);
     out += "},\"features\":[";
     for (std::size_t i = 0; i < r.turnpoints.size(); ++i)
         point(out, "tp" + std::to_string(i), r.turnpoints[i]);
