@@ -9,6 +9,7 @@
 #include "cli/DownloadSource.h"
 #include "cli/SaveHeader.h"
 #include "cli/SavedFlights.h"
+#include "common/Errors.h"
 #include "igc/IgcWriter.h"
 #include "igc/IgcWriterContent.h"
 #include "igc/uGRecDSA.h"
@@ -80,7 +81,12 @@ int runSave(CliContext& context, const std::vector<std::string>& args) {
                          QFile::decodeName(file->c_str()).toStdString());
             continue;
         }
-        const std::string path = writeIgcFile(request);
+        std::string path;
+        try {
+            path = writeIgcFile(request);
+        } catch (const EInOutError& e) {
+            throw EInOutError(e.code(), header.folder.toStdString() + ": " + e.what());
+        }
         saved.add(path, flight);
         context.out() << QFile::decodeName(path.c_str()).toStdString() << '\n' << std::flush;
     }
