@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -38,7 +39,10 @@ public:
     std::string config() const { return root_ + "/config/QuendarixReader/QuendarixReader.ini"; }
     std::string archive() const { return root_ + "/data/QuendarixReader/downloads/"; }
 
-    CliResult run(const std::vector<std::string>& args) const {
+    // inChild runs in the child right before the program starts, after its standard streams
+    // are set: only calls that are safe after fork (dup2, setsid, ioctl, alarm, umask).
+    CliResult run(const std::vector<std::string>& args,
+                  const std::function<void()>& inChild = {}) const {
         const std::string outPath = root_ + "/.stdout", errPath = root_ + "/.stderr";
         // Everything the child needs is made before fork: a test may run threads (the
         // simulator), and the child only calls what is safe after fork.
@@ -67,6 +71,7 @@ public:
             ::dup2(out, 1);
             ::dup2(err, 2);
             ::dup2(in, 0);
+            if (inChild) inChild();
             ::execve(QR_CLI, argv.data(), envp.data());
             ::_exit(127);
         }
