@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <gtest/gtest.h>
 
@@ -109,8 +110,14 @@ TEST(SettingsStore, OnlyARegularFileIsAStore) {
     test::TempConfig config;
     const QString fifo = config.path() + "/settings.fifo";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // The null device in the test's own folder where that is allowed (root), so that a fault
+    // could only ever replace this one.
+    QString null = config.path() + "/null";
+    if (::mknod(QFile::encodeName(null).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        null = "/dev/null";
     const std::pair<QString, std::string> cases[] = {
-        {"/dev/null", "Die Einstellungsdatei /dev/null ist keine gewöhnliche Datei (ein Gerät)"},
+        {null, "Die Einstellungsdatei " + null.toStdString() +
+                   " ist keine gewöhnliche Datei (ein Gerät)"},
         {fifo, "Die Einstellungsdatei " + fifo.toStdString() +
                    " ist keine gewöhnliche Datei (eine FIFO)"},
         {config.path(), "Die Einstellungsdatei " + config.path().toStdString() + " ist ein Ordner"},
@@ -124,7 +131,7 @@ TEST(SettingsStore, OnlyARegularFileIsAStore) {
         }
     }
     struct stat st {};
-    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(null).constData(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 
     // A file that was regular when the store opened it and is no longer when it writes.

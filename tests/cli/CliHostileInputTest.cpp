@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -172,11 +173,15 @@ TEST_F(CliHostileInput, OwnerSettingsAreCheckedBeforeAnythingIsSent) {
 TEST_F(CliHostileInput, TheSettingsFileIsARegularFileOrNew) {
     const std::string fifo = cli.root() + "/settings.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The null device, made in the test's own folder where that is allowed (root): a build
+    // with the fault replaces this one and not the system's.
+    std::string null = cli.root() + "/null";
+    if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) null = "/dev/null";
     const struct {
         std::string path;
         std::string says;
     } cases[] = {
-        {"/dev/null", "Die Einstellungsdatei /dev/null ist keine gewöhnliche Datei (ein Gerät)"},
+        {null, "Die Einstellungsdatei " + null + " ist keine gewöhnliche Datei (ein Gerät)"},
         {fifo, "ist keine gewöhnliche Datei (eine FIFO)"},
         {cli.root(), "ist ein Ordner"},
     };
@@ -187,7 +192,7 @@ TEST_F(CliHostileInput, TheSettingsFileIsARegularFileOrNew) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     struct stat st {};
-    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    ASSERT_EQ(::stat(null.c_str(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -232,9 +237,9 @@ TEST_F(CliHostileInput, FifosDevicesAndHugeFilesAreNoIgcFilesOrDownloads) {
 }
 
 TEST_F(CliHostileInput, AnEmptyFolderIsRefused) {
-    keep(sampleMemory());
+    // A download whose one flight is empty: where "" still meant "/", nothing gets written.
+    keep("AQVD0471FLIGHT:1\r\nHFDTE150624\r\nAQVD0471FLIGHT:2\r\n");
     const CliResult r = cli.run({"save", "--all", "--out", ""});
-    std::filesystem::remove("/46CHaMu1.igc");  // where the fault wrote
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("'--out' braucht einen Ordner"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
