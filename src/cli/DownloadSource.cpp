@@ -13,6 +13,10 @@ void evaluateInto(const std::string& bytes, Download& download) {
     LineBuffer received;
     const auto count = static_cast<std::size_t>(evaluateDownload(bytes, received, quiet));
     download.tracks = splitTracks(received.lines(), count, BadFixes::LeaveOut);
+    if (leftOutNotes(download.tracks).empty()) {
+        download.lines = std::move(received);
+        return;
+    }
     // The flights are written without the records left out.
     const std::vector<std::string> kept =
         linesWithoutLeftOut(received.lines(), count, download.tracks);
