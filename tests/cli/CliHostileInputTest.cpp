@@ -355,7 +355,12 @@ TEST_F(CliHostileInput, SmallerThings) {
     ASSERT_EQ(::stat(png.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 
-    // Messages name the file they are about, in German.
+    // Messages name the file or folder they are about, in German. (sysfs takes no new file,
+    // not even from root.)
+    const CliResult readOnly = cli.run({"save", "4", "--out", "/sys"});
+    EXPECT_EQ(readOnly.status, 3);
+    EXPECT_NE(readOnly.err.find("/sys/: Dateizugriff verweigert"), std::string::npos)
+        << readOnly.err;
     const std::string missing = cli.root() + "/missing/one.geojson";
     ASSERT_EQ(cli.run({"save", "4"}).status, 0);
     const CliResult geojson = cli.run({"score", "--geojson", missing, cli.out() + "46FHaMu1.igc"});
