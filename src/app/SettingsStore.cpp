@@ -1,5 +1,7 @@
 #include "app/SettingsStore.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 
 #include "app/IniText.h"
 #include "common/Errors.h"
+#include "common/FileErrors.h"
 #include "common/NumberConversion.h"
 
 namespace qr {
@@ -16,6 +19,16 @@ namespace {
 
 QString keyOf(const QString& subkey, const QString& name) {
     return subkey.isEmpty() ? name : subkey + QLatin1Char('/') + name;
+}
+
+// The store reads and writes a regular file only. Qt writes a settings file by replacing
+// it with a new one: that would turn /dev/null into a file for root, and a FIFO would block
+// every read. A name that does not exist yet is created as a regular file.
+void refuseIrregularFile(const QString& iniPath) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(iniPath).constData(), &st) != 0 || S_ISREG(st.st_mode)) return;
+    throw ESettingsError("Die Einstellungsdatei " + iniPath.toStdString() + " " +
+                         notRegularFileText(st.st_mode));
 }
 
 void ensureFileExists(const QString& iniPath) {
@@ -73,6 +86,7 @@ QString SettingsStore::defaultPath() {
 SettingsStore::SettingsStore() : SettingsStore(defaultPath()) {}
 
 SettingsStore::SettingsStore(const QString& iniPath) {
+    refuseIrregularFile(iniPath);
     ensureFileExists(iniPath);
     settings_ = std::make_unique<QSettings>(iniPath, textIniFormat());
 }
@@ -105,6 +119,7 @@ int SettingsStore::readInteger(const QString& subkey, const QString& name, int d
 }
 
 void SettingsStore::writeString(const QString& subkey, const QString& name, const QString& value) {
+    refuseIrregularFile(settings_->fileName());  // it may have been replaced meanwhile
     settings_->setValue(keyOf(subkey, name), value);
     settings_->sync();
     if (settings_->status() != QSettings::NoError)

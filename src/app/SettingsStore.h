@@ -14,7 +14,8 @@ class SettingsStore {
 public:
     // The current user's store; the folder and the file are created when missing.
     SettingsStore();
-    // A store in a given INI file (tests, the logger simulator).
+    // A store in a given INI file (tests, the logger simulator, --config). A name that
+    // exists and is no regular file (a device, a FIFO, a folder) throws ESettingsError.
     explicit SettingsStore(const QString& iniPath);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -37,7 +38,7 @@ public:
     int readInteger(const QString& subkey, const QString& name, int defaultValue) const;
 
     // Writes at once, so that another reader of the file sees the value. A file that cannot
-    // be written throws ESettingsError.
+    // be written, or that is no regular file any more, throws ESettingsError.
     void writeString(const QString& subkey, const QString& name, const QString& value);
     void writeInteger(const QString& subkey, const QString& name, int value);
 

@@ -1,9 +1,18 @@
 #include "cli/CliPort.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <set>
+
 #include "app/PortTable.h"
 #include "app/SettingsStore.h"
 #include "cli/CliErrors.h"
 #include "cli/Options.h"
+#include "common/UniqueFd.h"
 #include "serial/PortDiscovery.h"
 #include "serial/PortNames.h"
 #include "serial/UdevEnumeration.h"
@@ -13,6 +22,32 @@ namespace qr::cli {
 namespace {
 
 const QString kZelmor = QStringLiteral("Zelmor");
+
+// The device numbers of the terminal the user works in: the controlling terminal (/dev/tty
+// stands for it; TIOCGDEV tells which device that is) and any terminal on the standard
+// streams. The line settings of the logger's port are no settings for that terminal.
+std::set<dev_t> userTerminals() {
+    std::set<dev_t> terminals{makedev(5, 0)};  // /dev/tty itself
+    const UniqueFd tty(::open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    unsigned int controlling = 0;
+    if (tty && ::ioctl(tty.get(), TIOCGDEV, &controlling) == 0)
+        terminals.insert(static_cast<dev_t>(controlling));
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat st {};
+        if (::isatty(fd) && ::fstat(fd, &st) == 0) terminals.insert(st.st_rdev);
+    }
+    return terminals;
+}
+
+// Refuses a device that is the user's own terminal, by device number, whatever its name
+// (/dev/tty, /dev/pts/3, /dev/stdin, a link). A path that names nothing is left to the open.
+void refuseUserTerminal(const std::string& device) {
+    struct stat st {};
+    if (device.empty() || ::stat(device.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return;
+    if (userTerminals().count(st.st_rdev))
+        throw RefusedError("Der Port " + device +
+                           " ist das Terminal dieser Sitzung, nicht der Quendarix");
+}
 
 }  // namespace
 
@@ -32,18 +67,19 @@ PortChoice portChoice(CliContext& context) {
         if (!given->empty() && given->front() == '/') {
             choice.path = *given;
             choice.resolver = [path = *given](const std::string&) { return path; };
-            return choice;
+        } else {
+            const std::optional<int> number = parseComNumber(*given);
+            if (!number)
+                throw UsageError("Ungültiger Port '" + *given +
+                                 "' (COM1 bis COM20, oder ein Gerätepfad wie /dev/ttyUSB0)");
+            choice.number = *number;
         }
-        const std::optional<int> number = parseComNumber(*given);
-        if (!number)
-            throw UsageError("Ungültiger Port '" + *given +
-                             "' (COM1 bis COM20, oder ein Gerätepfad wie /dev/ttyUSB0)");
-        choice.number = *number;
-        return choice;
+    } else {
+        int port = context.settings().readInteger(kZelmor, "COM Port", 1);
+        if (port > kLastComNumber || port <= 0) port = 1;
+        choice.number = port;
     }
-    int port = context.settings().readInteger(kZelmor, "COM Port", 1);
-    if (port > kLastComNumber || port <= 0) port = 1;
-    choice.number = port;
+    refuseUserTerminal(choice.device());
     return choice;
 }
 
@@ -54,9 +90,15 @@ int speedChoice(CliContext& context) {
     return speed;
 }
 
-void throwOpenFailure(const PortChoice& port, const std::exception& error) {
-    throw LoggerError(std::string(error.what()) + "\n" +
-                      openFailureHint(port.comName(), port.device(), enumerateSerialDevices()));
+void throwOpenFailure(const PortChoice& port, const EComPortError& error) {
+    // The component's own texts are English, as the window shows them; here they are told
+    // in the command line's German where the cause is known.
+    const int code = error.openErrno();
+    const std::string text =
+        code != 0 ? openFailureText(port.comName(), port.device(), code) : error.what();
+    throw LoggerError(
+        text + "\n" +
+        openFailureHint(port.comName(), port.device(), enumerateSerialDevices(), code));
 }
 
 }  // namespace qr::cli

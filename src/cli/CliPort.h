@@ -19,7 +19,8 @@ struct PortChoice {
     std::string device() const;
 };
 
-// Throws UsageError for a --port that is neither a COM number nor a path.
+// Throws UsageError for a --port that is neither a COM number nor a path, RefusedError for
+// a port that is the user's own terminal (its line settings would wreck the session).
 PortChoice portChoice(CliContext& context);
 
 // The download speed: --speed or the window's stored "COM Speed" (57600 bps when it is
@@ -32,7 +33,7 @@ template <typename Step>
 auto withPort(const PortChoice& port, Step&& step) -> decltype(step());
 
 // The texts of an open error with the hint (for withPort).
-[[noreturn]] void throwOpenFailure(const PortChoice& port, const std::exception& error);
+[[noreturn]] void throwOpenFailure(const PortChoice& port, const EComPortError& error);
 
 template <typename Step>
 auto withPort(const PortChoice& port, Step&& step) -> decltype(step()) {

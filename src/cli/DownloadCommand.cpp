@@ -100,9 +100,12 @@ int runDownload(CliContext& context, const std::vector<std::string>& args) {
     if (raw.empty() && !outcome.interrupted) throw LoggerError(kNoAnswer);
 
     TrackList tracks;
-    if (evaluated)
+    if (evaluated) {
         tracks = splitTracks(exchange.lineBuffer().lines(),
-                             static_cast<std::size_t>(exchange.lineBuffer().count()));
+                             static_cast<std::size_t>(exchange.lineBuffer().count()),
+                             BadFixes::LeaveOut);
+        for (const std::string& note : leftOutNotes(tracks)) context.note(note);
+    }
     const std::string folder = context.archiveFolder();
     std::optional<std::string> kept;
     std::string keepError;

@@ -11,8 +11,19 @@ namespace qr::cli {
 
 void evaluateInto(const std::string& bytes, Download& download) {
     NullEvaluationObserver quiet;
-    const int count = evaluateDownload(bytes, download.lines, quiet);
-    download.tracks = splitTracks(download.lines.lines(), static_cast<std::size_t>(count));
+    LineBuffer received;
+    const auto count = static_cast<std::size_t>(evaluateDownload(bytes, received, quiet));
+    download.tracks = splitTracks(received.lines(), count, BadFixes::LeaveOut);
+    if (leftOutNotes(download.tracks).empty()) {
+        download.lines = std::move(received);
+        return;
+    }
+    // The flights are written without the records left out.
+    const std::vector<std::string> kept =
+        linesWithoutLeftOut(received.lines(), count, download.tracks);
+    for (std::size_t n = 0; n < kept.size(); ++n)
+        download.lines.store(static_cast<int>(n) + 1, kept[n]);
+    download.lines.setCount(static_cast<int>(kept.size()));
 }
 
 namespace {
@@ -27,6 +38,12 @@ Download readDownload(const std::string& path) {
         throw EInOutError(e.code(), path + ": " + e.what());
     }
     return download;
+}
+
+// The records the split left out, for the download a command works on.
+void noteLeftOut(CliContext& context, const Download& download) {
+    for (const std::string& note : leftOutNotes(download.tracks))
+        context.note(download.path + ": " + note);
 }
 
 // A file without a single track (empty, noise, not a download at all); one whose split
@@ -49,6 +66,7 @@ Download loadDownload(CliContext& context, const std::optional<std::string>& fro
                          (key->kind == archive::Kind::Cut ? "abgebrochener oder unvollständiger"
                                                           : "fehlgeschlagener") +
                          " Download: seine Flüge können unvollständig sein");
+        noteLeftOut(context, download);
         return download;
     }
     // The newest complete download that holds a track: one of noise (a wrong speed) or an
@@ -61,6 +79,7 @@ Download loadDownload(CliContext& context, const std::optional<std::string>& fro
             continue;
         }
         context.note("Download: " + path);
+        noteLeftOut(context, download);
         return download;
     }
     throw EInOutError(2, "Kein gespeicherter Download in " + folder +

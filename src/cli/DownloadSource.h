@@ -21,9 +21,12 @@ struct Download {
 // marks as cut or failed is read with a warning.
 // Throws EInOutError when the file cannot be read or holds no track, and when the archive
 // holds no such download (with a text saying where it looked).
+// B records that do not convert are left out of the flights, with a note for each track
+// that had some.
 Download loadDownload(CliContext& context, const std::optional<std::string>& from);
 
-// The lines and flights of the raw bytes of a download answer.
+// The lines and flights of the raw bytes of a download answer, without the B records that
+// do not convert.
 void evaluateInto(const std::string& bytes, Download& download);
 
 // The flight list as flights and download print it: the standard columns, each flight's

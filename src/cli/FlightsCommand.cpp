@@ -69,7 +69,7 @@ std::vector<FlightColumn> allFlightColumns(const TrackList& tracks,
 
 int writeBarogram(CliContext& context, const Download& download, const std::string& number,
                   const std::optional<std::string>& out) {
-    if (!out) throw UsageError("'--barogram' braucht '--out DATEI.png'");
+    if (!out || out->empty()) throw UsageError("'--barogram' braucht '--out DATEI.png'");
     const int track = trackNumberOf(number, download.tracks);
     const TrackEntry& entry = download.tracks.entries[static_cast<std::size_t>(track - 1)];
     if (entry.empty())

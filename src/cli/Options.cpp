@@ -14,9 +14,13 @@ std::pair<std::string, std::optional<std::string>> splitOption(const std::string
 }
 
 std::string takeValue(const std::string& name, std::optional<std::string> inline_,
-                      const std::vector<std::string>& args, std::size_t& i) {
+                      const std::vector<std::string>& args, std::size_t& i,
+                      const std::set<std::string>& commandNames = {}) {
     if (inline_) return *inline_;
     if (i + 1 >= args.size()) throw UsageError("Option " + name + " braucht einen Wert");
+    if (commandNames.count(args[i + 1]))
+        throw UsageError("Option " + name + " braucht einen Wert vor dem Befehl '" + args[i + 1] +
+                         "' (" + name + "=" + args[i + 1] + ", wenn das der Wert ist)");
     return args[++i];
 }
 
@@ -28,7 +32,8 @@ std::optional<int> speedIndexOf(std::string_view bps) {
     return std::nullopt;
 }
 
-GlobalOptions parseGlobalOptions(const std::vector<std::string>& args) {
+GlobalOptions parseGlobalOptions(const std::vector<std::string>& args,
+                                 const std::set<std::string>& commandNames) {
     GlobalOptions options;
     std::size_t i = 0;
     for (; i < args.size(); ++i) {
@@ -41,11 +46,11 @@ GlobalOptions parseGlobalOptions(const std::vector<std::string>& args) {
         } else if (name == "--version") {
             options.version = true;
         } else if (name == "--config") {
-            options.config = takeValue(name, inlineValue, args, i);
+            options.config = takeValue(name, inlineValue, args, i, commandNames);
         } else if (name == "--port") {
-            options.port = takeValue(name, inlineValue, args, i);
+            options.port = takeValue(name, inlineValue, args, i, commandNames);
         } else if (name == "--speed") {
-            const std::string value = takeValue(name, inlineValue, args, i);
+            const std::string value = takeValue(name, inlineValue, args, i, commandNames);
             options.speedIndex = speedIndexOf(value);
             if (!options.speedIndex)
                 throw UsageError("Ungültige Geschwindigkeit '" + value +

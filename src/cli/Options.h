@@ -26,9 +26,11 @@ inline constexpr int kSpeeds[] = {4800, 9600, 19200, 38400, 57600, 115200};
 // The index of a speed text ("57600"), or nullopt for any other text.
 std::optional<int> speedIndexOf(std::string_view bps);
 
-// Reads the options up to the command. "--name=value" and "--name value" both work.
-// Throws UsageError for an unknown option, a missing or bad value.
-GlobalOptions parseGlobalOptions(const std::vector<std::string>& args);
+// Reads the options up to the command. "--name=value" and "--name value" both work; in the
+// second form a command's name is no value (the value was forgotten), "--name=value" takes
+// any. Throws UsageError for an unknown option, a missing or bad value.
+GlobalOptions parseGlobalOptions(const std::vector<std::string>& args,
+                                 const std::set<std::string>& commandNames = {});
 
 // A command's own arguments.
 struct CommandArgs {

@@ -10,6 +10,8 @@
 namespace qr::cli {
 
 void requireOutFolder(const std::string& folder, const std::string& option, bool create) {
+    // An empty folder would become "/" when the file name is added: never a guess.
+    if (folder.empty()) throw UsageError("'" + option + "' braucht einen Ordner");
     std::error_code error;
     const std::filesystem::path path(folder);
     const auto status = std::filesystem::status(path, error);

@@ -18,10 +18,11 @@ const QString kPorts = QStringLiteral("Ports");
 
 std::vector<PortsEntry> portsEntries(CliContext& context) {
     std::vector<PortsEntry> entries;
+    SettingsStore& settings = context.settings();  // a file that is no store ends the command
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
         try {
-            const QString device = context.settings().readString(
-                kPorts, QString::fromStdString(comName(n)), QString());
+            const QString device =
+                settings.readString(kPorts, QString::fromStdString(comName(n)), QString());
             if (!device.isEmpty()) entries.push_back({n, device.toLocal8Bit().toStdString()});
         } catch (const ESettingsError& e) {
             context.warn(e.what());

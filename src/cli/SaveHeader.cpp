@@ -86,9 +86,12 @@ SaveHeader saveHeader(SettingsStore& settings, const CommandArgs& args) {
             throw RefusedError("Unbekannte Klasse '" + *given + "' (erlaubt: " + classList() + ")");
     }
     values.pilotId = header::cutPilotId(values.pilotId);
-    if (const auto out = args.value("--out"))
+    if (const auto out = args.value("--out")) {
+        // An empty folder would become "/" below: never a guess at where to write.
+        if (out->empty()) throw UsageError("'--out' braucht einen Ordner");
         pathText = QString::fromStdString(
             header::withFinalSeparator(QString::fromLocal8Bit(*out).toStdString()));
+    }
 
     header::FieldTexts fields;
     fields.pilotName = values.pilotName;
@@ -104,14 +107,16 @@ SaveHeader saveHeader(SettingsStore& settings, const CommandArgs& args) {
             return !path.empty() && QFileInfo(QString::fromStdString(path)).isDir();
         });
     if (!plausibility.confirmVisible) {
-        std::string failing;
+        // The fields in one line, then why each fails.
+        std::string failing, reasons;
         for (std::size_t i = 0; i < header::kFieldCount; ++i) {
-            if (plausibility.fieldPasses[i]) continue;
-            if (result.namesFromLogger && i < 3) continue;  // the logger supplies these
-            failing += std::string(failing.empty() ? "" : ", ") +
-                       std::string(header::kFieldLabels[i]) + " (" + kFieldOptions[i] + ")";
+            if (!plausibility.blocking[i]) continue;
+            const std::string label(header::kFieldLabels[i]);
+            failing += (failing.empty() ? "" : ", ") + label + " (" + kFieldOptions[i] + ")";
+            reasons += "\n  " + label + ": " +
+                       header::flawText(static_cast<header::Field>(i), plausibility.flaws[i]);
         }
-        throw RefusedError("Unplausible Angaben für die IGC-Datei: " + failing);
+        throw RefusedError("Unplausible Angaben für die IGC-Datei: " + failing + reasons);
     }
     const std::string folder = header::saveDirectoryOf(pathText.toStdString());
     result.folder = QString::fromStdString(folder);

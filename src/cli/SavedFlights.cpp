@@ -50,9 +50,11 @@ SavedFlightIndex::SavedFlightIndex(const std::string& folder) {
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     for (const std::string& name : names) {
         try {
-            files_.emplace_back(prefix + name, bRecordSummary(readWholeFile(prefix + name)));
+            const std::string path = prefix + name;
+            files_.emplace_back(path, bRecordSummary(readWholeFile(path, kIgcFileLimit)));
         } catch (const std::exception&) {
-            // A directory named *.igc or a file without read right holds no flight of ours.
+            // A folder, FIFO or device named *.igc, a file without read right or one larger
+            // than an IGC file can be holds no flight of ours.
         }
     }
 }

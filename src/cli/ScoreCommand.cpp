@@ -48,12 +48,25 @@ std::optional<CivilDate> firstFixDay(std::string_view text) {
 
 // The solution as GeoJSON, complete or absent, never in place of an existing file.
 void writeGeoJson(const std::string& path, const std::string& text) {
-    TemporaryFile file(folderOf(path) + ".qr-geojson-");
-    file.handle().write(text);
-    const auto written = file.commit([&](int attempt) {
-        return attempt == 0 ? std::optional<std::string>(path) : std::nullopt;
-    });
+    std::optional<std::string> written;
+    try {
+        TemporaryFile file(folderOf(path) + ".qr-geojson-");
+        file.handle().write(text);
+        written = file.commit([&](int attempt) {
+            return attempt == 0 ? std::optional<std::string>(path) : std::nullopt;
+        });
+    } catch (const EInOutError& e) {
+        throw EInOutError(e.code(), path + ": " + e.what());
+    }
     if (!written) throw EInOutError(EEXIST, "Die Datei " + path + " existiert bereits.");
+}
+
+// Why a file gives nothing to score, or "" when it has fixes to score.
+std::string nothingToScore(const std::vector<flight::Fix>& fixes) {
+    if (fixes.empty()) return "keine Fixes (kein lesbarer B-Record)";
+    for (const flight::Fix& fix : fixes)
+        if (fix.valid) return {};
+    return "keine Fixes mit 3D-Position (alle B-Records mit \"V\")";
 }
 
 int runScore(CliContext& context, const std::vector<std::string>& args) {
@@ -75,6 +88,7 @@ int runScore(CliContext& context, const std::vector<std::string>& args) {
         options.maxTimeSeconds = maxTimeOption(*seconds);
     options.detectFlight = !parsed.has("--whole-log");
     const auto geojson = parsed.value("--geojson");
+    if (geojson && geojson->empty()) throw UsageError("'--geojson' braucht einen Dateinamen");
     if (geojson && parsed.positional.size() != 1)
         throw UsageError("'--geojson' gilt für genau eine IGC-Datei");
 
@@ -86,14 +100,21 @@ int runScore(CliContext& context, const std::vector<std::string>& args) {
     for (const std::string& path : parsed.positional) {
         std::string text;
         try {
-            text = readWholeFile(path);
+            text = readWholeFile(path, kIgcFileLimit);
         } catch (const EInOutError& e) {
             context.warn(path + ": " + e.what());
             status = kFileFailed;
             continue;
         }
         const std::vector<flight::Fix> fixes = flight::fixesOfIgcText(text);
+        if (const std::string reason = nothingToScore(fixes); !reason.empty()) {
+            context.warn(path + ": " + reason);
+            status = kFileFailed;
+            continue;
+        }
         const xc::ScoreResult result = xc::score(fixes, *rules, options);
+        if (result.fixesLeftOut > 0)
+            context.note(path + ": " + xc::leftOutText(result.fixesLeftOut));
         if (terminal)
             table.push_back(scoreTableRow(path, result, true));
         else

@@ -38,7 +38,11 @@ OwnerSettings storedOwnerSettings(const SettingsStore& store) {
     };
     auto text = [&](const zelmor::Value& value) { return read(value).toLatin1().toStdString(); };
     auto number = [&](const zelmor::Value& value) {
-        return std::clamp(StrToInt(text(value)), value.minimum, value.maximum);
+        try {
+            return std::clamp(StrToInt(text(value)), value.minimum, value.maximum);
+        } catch (const EConvertError& e) {
+            throw EConvertError(std::string(value.name) + ": " + e.what());
+        }
     };
     OwnerSettings settings;
     settings.pilot = text(zelmor::kPilot);
@@ -125,6 +129,10 @@ int runSettings(CliContext& context, const std::vector<std::string>& args) {
         throw RefusedError(e.what());
     }
     const OwnerSettings& settings = toSend.settings;
+    const zelmor::Value* texts[] = {&zelmor::kPilot, &zelmor::kGliderType, &zelmor::kGliderId,
+                                    &zelmor::kReserve};
+    if (const int unsafe = firstUnsafeOwnerText(settings); unsafe >= 0)
+        throw RefusedError(unsafeOwnerTextMessage(texts[unsafe]->name));
     // The dialog asks before it switches a display on; a script must say so.
     if (settings.lcd && !parsed.has("--yes"))
         throw RefusedError(

@@ -28,7 +28,7 @@ int runVerify(CliContext& context, const std::vector<std::string>& args) {
     for (const std::string& path : parsed.positional) {
         std::string bytes;
         try {
-            bytes = readWholeFile(path);
+            bytes = readWholeFile(path, kIgcFileLimit);
         } catch (const EInOutError& e) {
             context.out() << path << ": Validation check failed: cannot read: " << e.what() << '\n';
             ++tally.failed;

@@ -4,15 +4,21 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <memory>
+#include <set>
 
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
 #include "cli/QtMessages.h"
 #include "cli/Signals.h"
+#include "cli/StandardOutput.h"
 #include "common/Errors.h"
+#include "common/FileErrors.h"
 #include "igc/IgcWriterRequest.h"
 #include "serial/TComPort.h"
 
@@ -24,8 +30,14 @@ namespace {
 
 using namespace qr::cli;
 
+std::set<std::string> commandNames() {
+    std::set<std::string> names;
+    for (const Command& command : commandTable()) names.insert(command.name);
+    return names;
+}
+
 int run(const std::vector<std::string>& args) {
-    GlobalOptions options = parseGlobalOptions(args);
+    GlobalOptions options = parseGlobalOptions(args, commandNames());
     if (options.version) {
         std::cout << "quendarix-cli " QR_VERSION "\n";
         return kDone;
@@ -48,10 +60,18 @@ int run(const std::vector<std::string>& args) {
     throw UsageError("Unbekannter Befehl: " + options.command);
 }
 
-}  // namespace
+// Results are only results when they reached standard output: a write that failed there (a
+// full disk, /dev/full) ends with the file status instead of success. A reader that went
+// away (a closed pipe, "| head") ends the program by SIGPIPE, quietly, as any Unix tool.
+int withStandardOutput(int status, const StandardOutput& output) {
+    std::cout.flush();
+    if (output.error() == 0) return status;
+    std::cerr << "quendarix-cli: Die Standardausgabe konnte nicht geschrieben werden: "
+              << qr::fileErrorText(output.error()) << '\n';
+    return status == kDone ? kFileFailed : status;
+}
 
-int main(int argc, char** argv) {
-    installSignalHandlers();
+int runGuarded(int argc, char** argv, const StandardOutput& output) {
     std::vector<std::string> args(argv + 1, argv + argc);
     // Drawing a barogram needs fonts, so a Gui application, on no screen; all else runs on Qt
     // Core alone, also over ssh without a display.
@@ -71,7 +91,7 @@ int main(int argc, char** argv) {
         return status;
     };
     try {
-        return run(args);
+        return withStandardOutput(run(args), output);
     } catch (const UsageError& e) {
         fail(e.what(), kRefused);
         std::cerr << "Hilfe: " << helpCommandFor(args) << '\n';
@@ -93,4 +113,18 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return fail(e.what(), kFileFailed);
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A parent may have left SIGPIPE ignored; then a closed pipe would be a write error.
+    std::signal(SIGPIPE, SIG_DFL);
+    installSignalHandlers();
+    StandardOutput output(STDOUT_FILENO);
+    std::cout.rdbuf(&output);
+    const int status = runGuarded(argc, argv, output);
+    std::cout.flush();
+    std::cout.rdbuf(nullptr);  // the buffer ends with main, std::cout does not
+    return status;
 }

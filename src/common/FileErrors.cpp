@@ -1,5 +1,7 @@
 #include "common/FileErrors.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "common/Errors.h"
@@ -60,6 +62,15 @@ std::string fileErrorText(int err) {
 void throwFileError(int err) {
     const int code = fileLayerCode(err);
     throw EInOutError(code != 0 ? code : err, fileErrorText(err));
+}
+
+std::string notRegularFileText(unsigned mode) {
+    if (S_ISDIR(mode)) return "ist ein Ordner";
+    const char* kind = S_ISCHR(mode) || S_ISBLK(mode) ? "ein Gerät"
+                       : S_ISFIFO(mode)               ? "eine FIFO"
+                       : S_ISSOCK(mode)               ? "ein Socket"
+                                                      : "unbekannter Art";
+    return std::string("ist keine gewöhnliche Datei (") + kind + ")";
 }
 
 }  // namespace qr

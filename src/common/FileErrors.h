@@ -16,4 +16,8 @@ std::string fileErrorText(int err);
 // Throws EInOutError for an errno value (its code: the table's, or the errno).
 [[noreturn]] void throwFileError(int err);
 
+// What a file of that kind (st_mode) is, for a name that must be a regular file:
+// "ist ein Ordner", "ist keine gewöhnliche Datei (ein Gerät)", "(eine FIFO)", "(ein Socket)".
+std::string notRegularFileText(unsigned mode);
+
 }  // namespace qr

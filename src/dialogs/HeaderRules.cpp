@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "igc/IgcHeaderLines.h"
+
 namespace qr::header {
 
 namespace {
@@ -21,6 +23,30 @@ constexpr std::array<std::string_view, kLastClass> kClassNames = {
 
 bool isAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+constexpr std::size_t kNoLimit = std::string_view::npos;
+
+// The fewest characters of each field, by Field (the pilot ID needs exactly its maximum).
+constexpr std::array<std::size_t, kFieldCount> kMinLengths = {5, 5, 2, 5, 4, 5, 4, 0};
+
+constexpr std::array<std::size_t, kFieldCount> kMaxLengths = {
+    igc::valueLimit(igc::kPilotLine),
+    igc::valueLimit(igc::kGliderTypeLine),
+    igc::valueLimit(igc::kGliderIdLine),
+    igc::valueLimit(igc::kCompetitionClassLine),
+    igc::valueLimit(igc::kSiteLine),
+    igc::valueLimit(igc::kCompetitionIdLine),
+    4,
+    kNoLimit,
+};
+
+Flaw textFlaw(Field field, std::string_view text) {
+    const auto i = static_cast<std::size_t>(field);
+    if (hasControlCharacter(text)) return Flaw::ControlCharacter;
+    if (text.size() > kMaxLengths[i]) return Flaw::TooLong;
+    if (text.size() < kMinLengths[i]) return Flaw::TooShort;
+    return Flaw::None;
 }
 
 }  // namespace
@@ -75,27 +101,58 @@ bool isExistingDirectory(const std::string& path) {
     return std::filesystem::is_directory(std::filesystem::path(path), error);
 }
 
+bool hasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+std::size_t maxLength(Field field) {
+    return kMaxLengths[static_cast<std::size_t>(field)];
+}
+
+std::string flawText(Field field, Flaw flaw) {
+    const auto i = static_cast<std::size_t>(field);
+    switch (flaw) {
+        case Flaw::None:
+            return {};
+        case Flaw::TooShort:
+            if (field == Field::PilotId) return "nicht genau 4 Buchstaben";
+            return "zu kurz (mindestens " + std::to_string(kMinLengths[i]) + " Zeichen)";
+        case Flaw::TooLong:
+            return "zu lang (höchstens " + std::to_string(kMaxLengths[i]) + " Zeichen)";
+        case Flaw::ControlCharacter:
+            return "enthält ein Steuerzeichen (Zeilenumbruch, Tabulator, …)";
+        case Flaw::NoDirectory:
+            return "kein vorhandener Ordner";
+    }
+    return {};
+}
+
 Plausibility checkPlausibility(const FieldTexts& fields, bool namesFromLogger,
                                const DirectoryTest& isDirectory) {
     Plausibility result;
-    auto set = [&result](Field field, bool passes) {
-        result.fieldPasses[static_cast<std::size_t>(field)] = passes;
+    auto set = [&result](Field field, Flaw flaw) {
+        result.flaws[static_cast<std::size_t>(field)] = flaw;
+        result.fieldPasses[static_cast<std::size_t>(field)] = flaw == Flaw::None;
     };
-    set(Field::PilotName, fields.pilotName.size() >= 5);
-    set(Field::GliderType, fields.gliderType.size() >= 5);
-    set(Field::GliderId, fields.gliderId.size() >= 2);
-    set(Field::CompetitionClass, fields.competitionClass.size() >= 5);
-    set(Field::Site, fields.site.size() >= 4);
-    set(Field::ContestName, fields.contestName.size() >= 5);
-    set(Field::PilotId, fields.pilotId.size() == 4);
-    set(Field::Path, isDirectory(fields.path));
+    set(Field::PilotName, textFlaw(Field::PilotName, fields.pilotName));
+    set(Field::GliderType, textFlaw(Field::GliderType, fields.gliderType));
+    set(Field::GliderId, textFlaw(Field::GliderId, fields.gliderId));
+    set(Field::CompetitionClass, textFlaw(Field::CompetitionClass, fields.competitionClass));
+    set(Field::Site, textFlaw(Field::Site, fields.site));
+    set(Field::ContestName, textFlaw(Field::ContestName, fields.contestName));
+    set(Field::PilotId, textFlaw(Field::PilotId, fields.pilotId));
+    set(Field::Path, isDirectory(fields.path) ? Flaw::None : Flaw::NoDirectory);
 
-    const bool namesPass = (result.passes(Field::PilotName) && result.passes(Field::GliderType) &&
-                            result.passes(Field::GliderId)) ||
-                           namesFromLogger;
-    result.confirmVisible =
-        namesPass && std::all_of(result.fieldPasses.begin() + 3, result.fieldPasses.end(),
-                                 [](bool passes) { return passes; });
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        const Flaw flaw = result.flaws[i];
+        const bool hidden = namesFromLogger && i < 3;  // the logger supplies these
+        result.blocking[i] = flaw != Flaw::None && (!hidden || flaw != Flaw::TooShort);
+    }
+    result.confirmVisible = std::none_of(result.blocking.begin(), result.blocking.end(),
+                                         [](bool blocks) { return blocks; });
     return result;
 }
 

@@ -78,12 +78,38 @@ struct FieldTexts {
     std::string path;     // the whole text of the path field (UTF-8, a file-system name)
 };
 
+// Why a field does not pass.
+enum class Flaw {
+    None,
+    TooShort,          // fewer characters than the field needs (pilot ID: not exactly 4)
+    TooLong,           // more than its header line can take (maxLength)
+    ControlCharacter,  // a byte below 0x20 or 0x7F (hasControlCharacter)
+    NoDirectory,       // the path names no existing directory
+};
+
 struct Plausibility {
     std::array<bool, kFieldCount> fieldPasses{};
+    std::array<Flaw, kFieldCount> flaws{};
+    // The fields that keep the file from being confirmed: the failing ones, less the pilot
+    // and glider fields in names-from-logger mode unless their text is unsafe (too long or
+    // with a control character: the writer still uses them where the logger sends none).
+    std::array<bool, kFieldCount> blocking{};
     bool confirmVisible = false;  // the button that confirms the file
 
     bool passes(Field field) const { return fieldPasses[static_cast<std::size_t>(field)]; }
 };
+
+// A line break or another control character (a byte below 0x20, or 0x7F) has no place in
+// a header value: it would end the header line and start a record of its own in the file.
+bool hasControlCharacter(std::string_view text);
+
+// The most characters a field's value can have: what its header line leaves of the 76 an
+// IGC record may have (the pilot ID: 4); no limit for the path.
+std::size_t maxLength(Field field);
+
+// "zu kurz (mindestens 5 Zeichen)", "zu lang (höchstens 64 Zeichen)", "enthält ein
+// Steuerzeichen", "kein vorhandener Ordner": what a refusal says about a field.
+std::string flawText(Field field, Flaw flaw);
 
 // Whether a text names an existing directory.
 using DirectoryTest = std::function<bool(const std::string&)>;
@@ -91,8 +117,10 @@ using DirectoryTest = std::function<bool(const std::string&)>;
 // The file system's answer for the bytes as they stand; false on any error.
 bool isExistingDirectory(const std::string& path);
 
-// Marks each field and decides whether the file may be confirmed. In names-from-logger mode
-// the pilot and glider fields are hidden and do not hold the confirmation back.
+// Marks each field and decides whether the file may be confirmed. A field passes when it
+// has at least its fewest characters, at most maxLength and no control character. In
+// names-from-logger mode the pilot and glider fields are hidden and hold the confirmation
+// back only with an unsafe text.
 Plausibility checkPlausibility(const FieldTexts& fields, bool namesFromLogger,
                                const DirectoryTest& isDirectory = isExistingDirectory);
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "dialogs/HeaderRules.h"
+
 namespace qr {
 
 namespace {
@@ -19,6 +21,19 @@ void putText(TransferTable& table, std::size_t first, const std::string& text) {
 }
 
 }  // namespace
+
+int firstUnsafeOwnerText(const OwnerSettings& settings) {
+    const std::string* texts[] = {&settings.pilot, &settings.gliderType, &settings.gliderId,
+                                  &settings.reserve};
+    for (int i = 0; i < 4; ++i)
+        if (header::hasControlCharacter(*texts[i])) return i;
+    return -1;
+}
+
+std::string unsafeOwnerTextMessage(std::string_view name) {
+    return std::string(name) +
+           " enthält ein Steuerzeichen (Zeilenumbruch, Tabulator, …); nichts gesendet";
+}
 
 TransferTable buildTransferTable(const OwnerSettings& settings) {
     TransferTable table{};

@@ -33,6 +33,20 @@ constexpr std::size_t kSetSentenceLength = 18;
 
 using TransferTable = std::array<TransferEntry, kTransferEntries>;
 
+// The four texts of the owner settings, in the order of the table, as the dialog labels
+// them.
+inline constexpr std::array<std::string_view, 4> kOwnerTextLabels = {"Pilot", "Glidertype",
+                                                                     "GliderID", "Reserve"};
+
+// The first of the four texts (0 pilot … 3 reserve) that holds a control character, which
+// the header of a file written from the logger would carry (see header::hasControlCharacter),
+// or -1 when none does. Checked before anything is sent; a text's length needs no check, the
+// table cuts it after the 16th character.
+int firstUnsafeOwnerText(const OwnerSettings& settings);
+
+// "<name> enthält ein Steuerzeichen …; nichts gesendet": why a transfer did not start.
+std::string unsafeOwnerTextMessage(std::string_view name);
+
 // Positions 1-64: the four texts at 0x0000, 0x0010, 0x0020, 0x0030, each padded with blanks
 // to 16 bytes and cut after the 16th; then the interval at 0x00CF, the power-down value at
 // 0x00DF and the LCD switch at 0x00EF (0xFF on, 0x00 off). Numbers keep their low byte.

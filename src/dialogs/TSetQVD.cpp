@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <stdexcept>
 
 #include "app/AppContext.h"
 #include "app/ButtonPictures.h"
@@ -320,6 +321,12 @@ OwnerSettings TSetQVD::currentSettings() const {
 }
 
 void TSetQVD::ButtonSendClick() {
+    // A control character would reach the logger's header records: refused before anything
+    // is asked, stored or sent.
+    if (const int unsafe = firstUnsafeOwnerText(currentSettings()); unsafe >= 0)
+        throw std::invalid_argument(
+            unsafeOwnerTextMessage(kOwnerTextLabels[static_cast<std::size_t>(unsafe)]));
+
     if (CheckBox1->isChecked() &&
         !context_.prompts().confirmYesNo(
             this, QStringLiteral("Bestätigen"),

@@ -1,10 +1,12 @@
 #include "flight/BarogramPng.h"
 
-#include <QFileInfo>
+#include <QBuffer>
 #include <QGuiApplication>
-#include <QTemporaryFile>
 #include <memory>
+#include <optional>
 
+#include "common/CompleteFile.h"
+#include "common/Errors.h"
 #include "flight/Barogram.h"
 #include "flight/FactsText.h"
 
@@ -44,22 +46,28 @@ bool writeBarogramPng(const std::vector<Fix>& fixes, const std::string& path, st
     }
     const QImage image =
         withTitle(drawBarogram(fixes, flightFacts(fixes), scale), QString::fromStdString(title));
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        error = "Das Barogramm konnte nicht als PNG gespeichert werden.";
+        return false;
+    }
     // Complete or absent, and never in place of a file that is there: written under a
-    // temporary name beside it, then renamed (a rename that does not replace).
-    const QFileInfo target(QString::fromStdString(path));
-    if (target.exists() || target.isSymLink()) {
-        error = "Die Datei " + path + " gibt es schon.";
+    // temporary name beside it, then given its name without replacing. The file gets the
+    // permissions of any new file (0666 less the umask), as the IGC files do.
+    try {
+        TemporaryFile file(folderOf(path) + ".barogram-");
+        file.handle().write(
+            std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+        const auto written = file.commit([&path](int attempt) {
+            return attempt == 0 ? std::optional<std::string>(path) : std::nullopt;
+        });
+        if (!written) error = "Die Datei " + path + " gibt es schon.";
+        return written.has_value();
+    } catch (const EInOutError& e) {
+        error = "Das Barogramm konnte nicht nach " + path + " geschrieben werden: " + e.what();
         return false;
     }
-    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.barogram-XXXXXX.png"));
-    if (!file.open() || !image.save(&file, "PNG") || !file.flush() ||
-        !file.rename(target.filePath())) {
-        error = "Das Barogramm konnte nicht nach " + path +
-                " geschrieben werden: " + file.errorString().toStdString();
-        return false;
-    }
-    file.setAutoRemove(false);  // it has its final name now
-    return true;
 }
 
 }  // namespace qr::flight

@@ -5,6 +5,7 @@
 
 #include "common/DayNames.h"
 #include "common/Text.h"
+#include "igc/IgcHeaderLines.h"
 
 namespace qr {
 
@@ -67,13 +68,13 @@ public:
 
     void optionalHeaderLines(const HeaderFlags& flags) {
         const IgcHeaderValues& h = request_.header;
-        if (!flags.plt) line("HOPLTPILOT: " + h.pilotName);
-        if (!flags.gty) line("HOGTYGLIDERTYPE: " + h.gliderType);
-        if (!flags.gid) line("HOGIDGLIDERID: " + h.gliderId);
-        if (!flags.cid) line("HOCIDCOMPETITIONID: " + h.competitionId);
+        if (!flags.plt) line(std::string(igc::kPilotLine) + h.pilotName);
+        if (!flags.gty) line(std::string(igc::kGliderTypeLine) + h.gliderType);
+        if (!flags.gid) line(std::string(igc::kGliderIdLine) + h.gliderId);
+        if (!flags.cid) line(std::string(igc::kCompetitionIdLine) + h.competitionId);
         if (!flags.dtm) line("HODTM100GPSDATUM: WGS-84");
-        if (!flags.ccl) line("HOCCLCOMPETITION CLASS: " + h.competitionClass);
-        if (!flags.sit) line("HOSITSite: " + h.site);
+        if (!flags.ccl) line(std::string(igc::kCompetitionClassLine) + h.competitionClass);
+        if (!flags.sit) line(std::string(igc::kSiteLine) + h.site);
     }
 
     IgcContent take() { return std::move(out_); }

@@ -43,7 +43,8 @@ std::vector<TDateTime> TrackList::startTable() const {
     return table;
 }
 
-TrackList splitTracks(const std::vector<std::string>& lines, std::size_t lineCount) {
+TrackList splitTracks(const std::vector<std::string>& lines, std::size_t lineCount,
+                      BadFixes badFixes) {
     TrackList list;
     const std::size_t count = std::min(lineCount, lines.size());
 
@@ -65,18 +66,35 @@ TrackList splitTracks(const std::vector<std::string>& lines, std::size_t lineCou
     TDateTime first = 0;
     int fixes = 0;
     std::size_t firstLine = aLine + 1;
+    TrackEntry walked;  // the left-out records of the track being walked
+    bool anyLeftOut = false;
     try {
         for (std::size_t j = aLine + 1; j <= count; ++j) {
             const std::string& line = lines[j - 1];
             if (startsWith(line, "HFDTE")) date = hfdteDate(line);
             if (startsWith(line, "B")) {
-                time = bRecordTime(line);
-                if (++fixes == 1) first = date + time;
+                try {
+                    time = bRecordTime(line);
+                    if (++fixes == 1) first = date + time;
+                } catch (const EConvertError& error) {
+                    if (badFixes == BadFixes::StopSplit) throw;
+                    if (walked.leftOut.empty()) walked.leftOutReason = error.what();
+                    walked.leftOut.push_back(j);
+                    anyLeftOut = true;
+                }
             }
             if (startsWith(line, "AXVN") || j == count) {
                 const bool closesWithALine = startsWith(line, "AXVN");
-                list.entries.push_back({static_cast<int>(list.entries.size()) + 1, fixes, first,
-                                        date + time, firstLine, closesWithALine ? j - 1 : j});
+                TrackEntry entry{static_cast<int>(list.entries.size()) + 1,
+                                 fixes,
+                                 first,
+                                 date + time,
+                                 firstLine,
+                                 closesWithALine ? j - 1 : j,
+                                 std::move(walked.leftOut),
+                                 std::move(walked.leftOutReason)};
+                list.entries.push_back(std::move(entry));
+                walked = TrackEntry{};
                 fixes = 0;
                 first = 0;
                 firstLine = j + 1;
@@ -85,7 +103,60 @@ TrackList splitTracks(const std::vector<std::string>& lines, std::size_t lineCou
     } catch (const EConvertError& error) {
         list.error = error;
     }
+    // Where no B record converts, nothing was received that a note could help with: the
+    // download ends as the window's list ends.
+    const bool noFix = std::none_of(list.entries.begin(), list.entries.end(),
+                                    [](const TrackEntry& e) { return e.fixes > 0; });
+    if (anyLeftOut && noFix) return splitTracks(lines, lineCount, BadFixes::StopSplit);
     return list;
+}
+
+std::vector<std::string> leftOutNotes(const TrackList& tracks) {
+    constexpr std::size_t kLinesNamed = 10;
+    std::vector<std::string> notes;
+    for (const TrackEntry& entry : tracks.entries) {
+        const std::size_t n = entry.leftOut.size();
+        if (n == 0) continue;
+        std::string note = "Track " + std::to_string(entry.track) + ": " + std::to_string(n) +
+                           (n == 1 ? " unlesbarer B-Record" : " unlesbare B-Records") +
+                           " ausgelassen (" + (n == 1 ? "Zeile " : "Zeilen ");
+        for (std::size_t i = 0; i < std::min(n, kLinesNamed); ++i)
+            note += (i == 0 ? "" : ", ") + std::to_string(entry.leftOut[i]);
+        if (n > kLinesNamed) note += ", …";
+        note += ": " + entry.leftOutReason + ")";
+        notes.push_back(std::move(note));
+    }
+    return notes;
+}
+
+std::vector<std::string> linesWithoutLeftOut(const std::vector<std::string>& lines,
+                                             std::size_t lineCount, TrackList& tracks) {
+    const std::size_t count = std::min(lineCount, lines.size());
+    std::vector<std::size_t> dropped;  // in line order, as the tracks are
+    for (const TrackEntry& entry : tracks.entries)
+        dropped.insert(dropped.end(), entry.leftOut.begin(), entry.leftOut.end());
+    std::vector<std::string> kept;
+    kept.reserve(count - std::min(count, dropped.size()));
+    std::size_t next = 0;
+    for (std::size_t j = 1; j <= count; ++j) {
+        if (next < dropped.size() && dropped[next] == j) {
+            ++next;
+            continue;
+        }
+        kept.push_back(lines[j - 1]);
+    }
+    // A line moves up by the number of dropped lines before it.
+    auto moved = [&dropped](std::size_t line) {
+        const auto before = std::lower_bound(dropped.begin(), dropped.end(), line);
+        return line - static_cast<std::size_t>(before - dropped.begin());
+    };
+    for (TrackEntry& entry : tracks.entries) {
+        const std::size_t last = entry.lastLine;
+        entry.firstLine = moved(entry.firstLine);
+        // A dropped closing line takes its place: the line before it is the new last.
+        entry.lastLine = moved(last + 1) - 1;
+    }
+    return kept;
 }
 
 std::string trackEntryText(const TrackEntry& entry, const TrackTextFormat& format) {

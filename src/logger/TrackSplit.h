@@ -24,6 +24,10 @@ struct TrackEntry {
     // line after its A line up to its closing line; firstLine > lastLine when none).
     std::size_t firstLine = 0;
     std::size_t lastLine = 0;
+    // B records whose time does not convert, left out (BadFixes::LeaveOut only): their line
+    // numbers in the lines split, and why the first of them was left out.
+    std::vector<std::size_t> leftOut{};
+    std::string leftOutReason{};
     bool empty() const { return fixes == 0; }
 };
 
@@ -39,12 +43,32 @@ struct TrackList {
     std::vector<TDateTime> startTable() const;
 };
 
+// What the split does with a B record whose time does not convert (a byte changed on the
+// line: the transfer has no checksum).
+enum class BadFixes {
+    StopSplit,  // the window's list: the split ends there, with the error
+    LeaveOut,   // the roads beyond the window: the record is passed over and noted
+};
+
 // Splits lines 1 to lineCount of the buffer (lines[0] is line 1; a count beyond the
 // buffer is cut to its size). Lines before the first "AXVN" line belong to no track.
 // Dates ("HFDTE") and fix times (B records) carry over from one track to the next.
 // Never throws EConvertError: a field that is not a number or a date or time that does not
-// exist ends the split and is kept in TrackList::error.
-TrackList splitTracks(const std::vector<std::string>& lines, std::size_t lineCount);
+// exist ends the split and is kept in TrackList::error. With BadFixes::LeaveOut a B record
+// does so only when no B record of the whole buffer converts (a download broken
+// everywhere ends as with StopSplit); a broken "HFDTE" record always ends the split.
+TrackList splitTracks(const std::vector<std::string>& lines, std::size_t lineCount,
+                      BadFixes badFixes = BadFixes::StopSplit);
+
+// One note per track with B records left out: "Track 2: 1 unlesbarer B-Record ausgelassen
+// (Zeile 1234: 'u1' ist kein gültiger Integerwert)".
+std::vector<std::string> leftOutNotes(const TrackList& tracks);
+
+// Lines 1 to lineCount without the B records the split left out, so that a flight is
+// written without them; the tracks' line ranges move to match (their leftOut numbers stay
+// those of the lines given, for the notes).
+std::vector<std::string> linesWithoutLeftOut(const std::vector<std::string>& lines,
+                                             std::size_t lineCount, TrackList& tracks);
 
 // The date of an "HFDTE" record: DDMMYY right after "HFDTE", or after "HFDTEDATE:" (any
 // case) in the long form, year 2000 + YY. Each field is read from its fixed place with the

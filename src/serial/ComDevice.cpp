@@ -1,7 +1,6 @@
 #include "serial/ComDevice.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/serial.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -13,6 +12,7 @@
 #include <cstring>
 
 #include "serial/LineSpeed.h"
+#include "serial/PortNames.h"
 
 namespace qr::serial {
 
@@ -82,19 +82,17 @@ std::string errorText(int code) {
 }
 
 EComPortError openError(const std::string& path, const std::string& displayName, int code) {
-    if (code == ENOENT) return EComPortError("Specified device not found (" + displayName + ").");
+    if (code == ENOENT)
+        return EComPortError("Specified device not found (" + displayName + ").", code);
     std::string text = errorText(code);
     if (code == EACCES || code == EPERM) {
-        std::string owner = "dialout";
-        struct stat st {};
-        if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
-            if (const struct group* g = ::getgrgid(st.st_gid)) owner = g->gr_name;
-        }
+        const std::string owner = deviceGroup(path);
         text += "; the user must be a member of the group '" + owner + "' that owns " + path +
                 " (sudo adduser $USER " + owner + ", then log in again)";
     }
     return EComPortError("Can't open specified device " + displayName + " (Error " +
-                         std::to_string(code) + ", " + text + ")");
+                             std::to_string(code) + ", " + text + ")",
+                         code);
 }
 
 ComDevice::ComDevice(const std::string& path, const std::string& displayName) {
@@ -114,10 +112,15 @@ ComDevice::ComDevice(const std::string& path, const std::string& displayName) {
         fd_.reset();
         throw openError(path, displayName, code);
     }
+    SavedLineSettings settings;
+    if (saveLineSettings(fd_.get(), settings) == 0) before_ = settings;
 }
 
 ComDevice::~ComDevice() {
-    if (fd_) (void)::ioctl(fd_.get(), TIOCNXCL);
+    if (!fd_) return;
+    // A device that has gone (a pulled adapter) refuses both: nothing is left to restore.
+    if (before_) (void)restoreLineSettings(fd_.get(), *before_);
+    (void)::ioctl(fd_.get(), TIOCNXCL);
     // fd_ closes after this, which releases the lock too.
 }
 

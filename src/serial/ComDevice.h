@@ -3,7 +3,10 @@
 // count and its line-error counters. Plain POSIX; every failure is an EComPortError.
 #include <string>
 
+#include <optional>
+
 #include "common/UniqueFd.h"
+#include "serial/LineSpeed.h"
 #include "serial/TComPort.h"
 
 namespace qr::serial {
@@ -29,9 +32,11 @@ struct LineErrorCounts {
 
 class ComDevice {
 public:
-    // Opens path for reading and writing, non-blocking, for this process alone.
-    // displayName ("COM3 (/dev/ttyUSB0)") goes into the messages.
+    // Opens path for reading and writing, non-blocking, for this process alone, and keeps
+    // its line settings. displayName ("COM3 (/dev/ttyUSB0)") goes into the messages.
     ComDevice(const std::string& path, const std::string& displayName);
+    // Puts the line settings back as they were before the open: a device that is also a
+    // terminal (or whatever another program set up) is left as it was found.
     ~ComDevice();
     ComDevice(const ComDevice&) = delete;
     ComDevice& operator=(const ComDevice&) = delete;
@@ -49,6 +54,7 @@ public:
 
 private:
     UniqueFd fd_;
+    std::optional<SavedLineSettings> before_;
 };
 
 // CE_* flags for the counters that grew from before to after.

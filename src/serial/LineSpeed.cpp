@@ -4,6 +4,7 @@
 #include <asm/ioctls.h>
 #include <asm/termbits.h>
 #include <cerrno>
+#include <cstring>
 
 extern "C" int ioctl(int fd, unsigned long request, ...) noexcept;
 
@@ -17,6 +18,22 @@ int setLineSpeed(int fd, int bitsPerSecond) {
     tio.c_cflag |= BOTHER | (BOTHER << IBSHIFT);
     tio.c_ispeed = static_cast<speed_t>(bitsPerSecond);
     tio.c_ospeed = static_cast<speed_t>(bitsPerSecond);
+    if (ioctl(fd, TCSETS2, &tio) != 0) return errno;
+    return 0;
+}
+
+static_assert(sizeof(termios2) <= sizeof(SavedLineSettings::bytes));
+
+int saveLineSettings(int fd, SavedLineSettings& saved) {
+    struct termios2 tio {};
+    if (ioctl(fd, TCGETS2, &tio) != 0) return errno;
+    std::memcpy(saved.bytes.data(), &tio, sizeof tio);
+    return 0;
+}
+
+int restoreLineSettings(int fd, const SavedLineSettings& saved) {
+    struct termios2 tio {};
+    std::memcpy(&tio, saved.bytes.data(), sizeof tio);
     if (ioctl(fd, TCSETS2, &tio) != 0) return errno;
     return 0;
 }

@@ -1,6 +1,9 @@
 #include "serial/PortDiscovery.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include "common/FileErrors.h"
 
 namespace qr {
 
@@ -88,8 +91,28 @@ std::string attachedText(const std::string& resolvedPath,
     return description.empty() ? resolvedPath : resolvedPath + " — " + description;
 }
 
+std::string openFailureText(const std::string& name, const std::string& triedPath, int openErrno) {
+    const std::string port = name.empty() ? triedPath : name + " (" + triedPath + ")";
+    switch (openErrno) {
+        case ENOENT:
+            return "Gerät nicht gefunden: " + port;
+        case EBUSY:
+            return "Der Port " + port + " ist belegt: ein anderes Programm benutzt ihn";
+        case EACCES:
+        case EPERM: {
+            const std::string group = deviceGroup(triedPath);
+            return "Kein Zugriff auf " + port + ": der Benutzer muss Mitglied der Gruppe '" +
+                   group + "' sein (sudo adduser $USER " + group + ", danach neu anmelden)";
+        }
+        case ENOTTY:
+            return "Der Port " + port + " ist kein serielles Gerät";
+        default:
+            return "Der Port " + port + " kann nicht geöffnet werden: " + fileErrorText(openErrno);
+    }
+}
+
 std::string openFailureHint(const std::string& name, const std::string& triedPath,
-                            const std::vector<SerialDevice>& devices) {
+                            const std::vector<SerialDevice>& devices, int openErrno) {
     std::string text = "Versuchtes Gerät: " + triedPath;
     if (!name.empty()) text += " (" + name + ")";
     if (devices.empty()) return text + "\nKeine seriellen Geräte vorhanden.";
@@ -97,7 +120,8 @@ std::string openFailureHint(const std::string& name, const std::string& triedPat
     for (const SerialDevice& d : devices) text += "\n  " + attachedText(d.path, devices);
     const SerialDevice& first = devices.front();
     const std::string device = first.byId().empty() ? first.path : first.byId();
-    if (!name.empty())
+    const bool elsewhere = openErrno == 0 || openErrno == ENOENT || openErrno == ENOTTY;
+    if (!name.empty() && elsewhere)
         text += "\nZuordnen mit: quendarix-cli ports --assign " + name + " " + device;
     return text;
 }

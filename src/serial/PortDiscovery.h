@@ -61,8 +61,15 @@ std::string attachedText(const std::string& resolvedPath, const std::vector<Seri
 
 // The lines that follow a port's open error: the device that was tried, the serial devices
 // present, and the command that maps a COM number to one of them. comName is "" when a path
-// was given instead of a COM number.
+// was given instead of a COM number. openErrno is the errno of the failed open (0: not
+// known); a device that is there but busy or not allowed needs no other mapping, so the
+// command is offered only when it is missing or no serial device.
 std::string openFailureHint(const std::string& comName, const std::string& triedPath,
-                            const std::vector<SerialDevice>& devices);
+                            const std::vector<SerialDevice>& devices, int openErrno = 0);
+
+// Why a port cannot be opened, in German, by the errno of the failed open: "Gerät nicht
+// gefunden: COM3 (/dev/ttyUSB0)", "… ist belegt …", "Kein Zugriff auf … (Gruppe 'dialout')".
+std::string openFailureText(const std::string& comName, const std::string& triedPath,
+                            int openErrno);
 
 }  // namespace qr

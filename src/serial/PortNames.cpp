@@ -1,5 +1,8 @@
 #include "serial/PortNames.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+
 namespace qr {
 
 std::string defaultDevicePath(const std::string& name) {
@@ -42,6 +45,14 @@ std::optional<int> parseComNumber(std::string_view text) {
 
 std::string comName(int number) {
     return "COM" + std::to_string(number);
+}
+
+std::string deviceGroup(const std::string& path) {
+    struct stat st {};
+    if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
+        if (const struct group* g = ::getgrgid(st.st_gid)) return g->gr_name;
+    }
+    return "dialout";
 }
 
 }  // namespace qr

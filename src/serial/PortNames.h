@@ -28,4 +28,8 @@ std::optional<int> parseComNumber(std::string_view text);
 // "COM3".
 std::string comName(int number);
 
+// The group that owns a device, whose members may open it ("dialout" when it cannot be
+// told): what a user who lacks the right must join.
+std::string deviceGroup(const std::string& path);
+
 }  // namespace qr

@@ -28,6 +28,14 @@ using DeviceResolver = std::function<std::string(const std::string& formattedNam
 class EComPortError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // A failed open, with the errno that stopped it (ENOENT for a device that is not there).
+    EComPortError(const std::string& text, int openErrno)
+        : std::runtime_error(text), openErrno_(openErrno) {}
+    // The errno of a failed open; 0 for every other failure.
+    int openErrno() const noexcept { return openErrno_; }
+
+private:
+    int openErrno_ = 0;
 };
 
 enum class TComBaudrate {

@@ -133,6 +133,8 @@ std::string geoJson(const ScoreResult& r, std::span<const flight::Fix> track,
     property(out, "penalty", r.penaltyKm);
     out += ",\"optimal\":";
     out += r.optimal ? "true" : "false";
+    out += ",\"fixesLeftOut\":";
+    out += std::to_string(r.fixesLeftOut);
     out += "},\"features\":[";
     trackLine(out, track, firstDay);
     for (std::size_t i = 0; i < r.turnpoints.size(); ++i)

@@ -1,5 +1,6 @@
 #include "xc/Score.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -45,9 +46,22 @@ std::string hundredths(double value, char point) {
 
 }  // namespace
 
-ScoreResult score(std::span<const flight::Fix> fixes, const Rules& rules,
+ScoreResult score(std::span<const flight::Fix> given, const Rules& rules,
                   const ScoreOptions& options) {
     const auto began = std::chrono::steady_clock::now();
+    // The fixes without the spikes; origin maps each back to its place in the given ones.
+    std::span<const flight::Fix> fixes = given;
+    std::vector<flight::Fix> kept;
+    std::vector<int> origin;
+    const std::vector<bool> spikes = spikesOf(given);
+    if (std::find(spikes.begin(), spikes.end(), true) != spikes.end()) {
+        for (int i = 0; i < static_cast<int>(given.size()); ++i) {
+            if (spikes[i]) continue;
+            kept.push_back(given[i]);
+            origin.push_back(i);
+        }
+        fixes = kept;
+    }
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (options.maxTimeSeconds)
         deadline = began + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -62,6 +76,7 @@ ScoreResult score(std::span<const flight::Fix> fixes, const Rules& rules,
     ScoreResult result;
     result.rules = rules.name;
     result.optimal = true;
+    result.fixesLeftOut = static_cast<int>(given.size() - fixes.size());
     std::optional<Scored> best;
     std::optional<FlightSpan> bestSpan;
     for (const FlightSpan& span : spans) {
@@ -75,10 +90,11 @@ ScoreResult score(std::span<const flight::Fix> fixes, const Rules& rules,
     }
     if (best) {
         const Solution& s = best->outcome.best;
-        auto at = [&](int trackIndex) {
-            const int i = best->index[trackIndex];
-            return ScoredFix{i, fixes[i].latitude, fixes[i].longitude, fixes[i].time};
+        auto fixAt = [&](int i) {
+            const int place = origin.empty() ? i : origin[i];
+            return ScoredFix{place, fixes[i].latitude, fixes[i].longitude, fixes[i].time};
         };
+        auto at = [&](int trackIndex) { return fixAt(best->index[trackIndex]); };
         result.type = s.type->name;
         result.code = s.type->code;
         result.germanType = s.type->germanName;
@@ -94,9 +110,6 @@ ScoreResult score(std::span<const flight::Fix> fixes, const Rules& rules,
         if (s.closingOut >= 0) result.closingOut = at(s.closingOut);
         result.closingKm = s.closingKm;
         result.penaltyKm = s.penaltyKm;
-        auto fixAt = [&](int i) {
-            return ScoredFix{i, fixes[i].latitude, fixes[i].longitude, fixes[i].time};
-        };
         result.launch = fixAt(bestSpan->launch);
         result.landing = fixAt(bestSpan->landing);
     }

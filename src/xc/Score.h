@@ -9,6 +9,7 @@
 #include "common/DateTime.h"
 #include "flight/Fix.h"
 #include "xc/Rules.h"
+#include "xc/Spikes.h"
 
 namespace qr::xc {
 
@@ -20,7 +21,7 @@ struct ScoreOptions {
 };
 
 struct ScoredFix {
-    int index = 0;  // into the fixes scored
+    int index = 0;  // into the fixes given to score
     double latitude = 0, longitude = 0;
     int time = 0;  // as Fix::time
 };
@@ -41,9 +42,11 @@ struct ScoreResult {
     std::optional<ScoredFix> closingIn, closingOut;  // triangles
     double closingKm = 0, penaltyKm = 0;
     std::optional<ScoredFix> launch, landing;
+    int fixesLeftOut = 0;  // GPS spikes the search passed over (see Spikes.h)
     double milliseconds = 0;
 };
 
+// GPS spikes (Spikes.h) are left out first and counted in the result.
 // Throws std::invalid_argument for rules with more than eight kinds of triangle.
 ScoreResult score(std::span<const flight::Fix> fixes, const Rules& rules,
                   const ScoreOptions& options = {});

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -99,6 +102,47 @@ TEST(SettingsStore, UnwritableFileIsReported) {
     ASSERT_TRUE(writeIni(config.path() + "/blocker", "x"));
     SettingsStore store(config.path() + "/blocker/QuendarixReader.ini");
     EXPECT_THROW(store.writeString("Zelmor", "COM Port", "2"), ESettingsError);
+}
+
+// Qt replaces a settings file with a new one when it writes it: for root that turned
+// /dev/null into a regular file, and a FIFO blocked every read.
+TEST(SettingsStore, OnlyARegularFileIsAStore) {
+    test::TempConfig config;
+    const QString fifo = config.path() + "/settings.fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // The null device in the test's own folder where that is allowed (root), so that a fault
+    // could only ever replace this one.
+    QString null = config.path() + "/null";
+    if (::mknod(QFile::encodeName(null).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        null = "/dev/null";
+    const std::pair<QString, std::string> cases[] = {
+        {null, "Die Einstellungsdatei " + null.toStdString() +
+                   " ist keine gewöhnliche Datei (ein Gerät)"},
+        {fifo, "Die Einstellungsdatei " + fifo.toStdString() +
+                   " ist keine gewöhnliche Datei (eine FIFO)"},
+        {config.path(), "Die Einstellungsdatei " + config.path().toStdString() + " ist ein Ordner"},
+    };
+    for (const auto& [path, message] : cases) {
+        try {
+            SettingsStore store(path);
+            ADD_FAILURE() << "accepted " << path.toStdString();
+        } catch (const ESettingsError& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(null).constData(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    // A file that was regular when the store opened it and is no longer when it writes.
+    const QString replaced = config.path() + "/replaced.ini";
+    SettingsStore store(replaced);
+    store.writeString("Zelmor", "COM Port", "2");
+    ASSERT_TRUE(QFile::remove(replaced));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(replaced).constData(), 0600), 0);
+    EXPECT_THROW(store.writeString("Zelmor", "COM Port", "3"), ESettingsError);
+    ASSERT_EQ(::stat(QFile::encodeName(replaced).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

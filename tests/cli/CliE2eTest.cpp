@@ -512,7 +512,9 @@ TEST_F(CliE2e, StaleBytesOnTheLineAreNoAnswer) {
 TEST_F(CliE2e, APortThatCannotBeOpenedNamesTheDevices) {
     const CliResult r = cli.run({"--port", "COM7", "status"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Specified device not found"), std::string::npos) << r.err;
+    // The command line says it in its own German, not in the component's English.
+    EXPECT_NE(r.err.find("Gerät nicht gefunden: COM7 (/dev/ttyACM2)"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Specified device"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Versuchtes Gerät: /dev/ttyACM2 (COM7)"), std::string::npos) << r.err;
     const CliResult path = cli.run({"--port", "/dev/qr-no-such-tty", "status"});
     EXPECT_EQ(path.status, 1);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -44,7 +45,12 @@ public:
     std::string config() const { return root_ + "/config/QuendarixReader/QuendarixReader.ini"; }
     std::string archive() const { return root_ + "/data/QuendarixReader/downloads/"; }
 
-    CliResult run(const std::vector<std::string>& args) const { return wait(start(args)); }
+    // inChild runs in the child right before the program starts, after its standard streams
+    // are set: only calls that are safe after fork (dup2, setsid, ioctl, alarm, umask).
+    CliResult run(const std::vector<std::string>& args,
+                  const std::function<void()>& inChild = {}) const {
+        return wait(start(args, 0, QR_CLI, inChild));
+    }
 
     // Another program of the build, in the same surroundings.
     CliResult runProgram(const std::string& program, const std::vector<std::string>& args) const {
@@ -55,7 +61,8 @@ public:
     // it runs (errSoFar). fileSizeLimit > 0: no file it writes may grow beyond that many
     // bytes (a full disk, also for root).
     pid_t start(const std::vector<std::string>& args, long fileSizeLimit = 0,
-                const std::string& program = QR_CLI) const {
+                const std::string& program = QR_CLI,
+                const std::function<void()>& inChild = {}) const {
         const std::string outPath = root_ + "/.stdout", errPath = root_ + "/.stderr";
         // Everything the child needs is made before fork: a test may run threads (the
         // simulator), and the child only calls what is safe after fork.
@@ -93,6 +100,7 @@ public:
             ::dup2(out, 1);
             ::dup2(err, 2);
             ::dup2(in, 0);
+            if (inChild) inChild();
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }

@@ -1,6 +1,10 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "common/DateTime.h"
 #include "common/DayNames.h"
@@ -8,6 +12,7 @@
 #include "common/Errors.h"
 #include "common/FileErrors.h"
 #include "common/NumberConversion.h"
+#include "common/WholeFile.h"
 
 namespace qr {
 namespace {
@@ -149,6 +154,44 @@ TEST(FileErrors, MapErrnoToTheFileLayersTexts) {
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.code(), 5);
     }
+}
+
+// What a user names as a file is read only when it is a regular file of a size such a file
+// can have: a FIFO would hang the reader, /dev/zero would fill the memory.
+TEST(WholeFile, ReadsRegularFilesOnlyAndOnlyUpToTheLimit) {
+    char pattern[] = "/tmp/qr-whole-XXXXXX";
+    const std::string dir = ::mkdtemp(pattern);
+    const std::string regular = dir + "/flight.igc", fifo = dir + "/fifo.igc";
+    std::ofstream(regular, std::ios::binary) << "B1\r\nB2\r\n";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(regular, dir + "/link.igc");
+    std::filesystem::create_symlink("/dev/zero", dir + "/zero.igc");
+
+    EXPECT_EQ(readWholeFile(regular), "B1\r\nB2\r\n");
+    EXPECT_EQ(readWholeFile(dir + "/link.igc"), "B1\r\nB2\r\n");  // a link to a file is one
+    EXPECT_EQ(readWholeFile(regular, 8), "B1\r\nB2\r\n");         // exactly the limit
+    const std::pair<std::string, std::string> refused[] = {
+        {fifo, "ist keine gewöhnliche Datei (eine FIFO)"},
+        {dir + "/zero.igc", "ist keine gewöhnliche Datei (ein Gerät)"},
+        {"/dev/null", "ist keine gewöhnliche Datei (ein Gerät)"},
+        {dir, "ist ein Ordner"},
+        {dir + "/none.igc", "Datei nicht gefunden"},
+    };
+    for (const auto& [path, text] : refused) {
+        try {
+            (void)readWholeFile(path);
+            ADD_FAILURE() << "read " << path;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.what(), text) << path;
+        }
+    }
+    try {
+        (void)readWholeFile(regular, 7);
+        ADD_FAILURE() << "read beyond the limit";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "ist größer als 7 Bytes");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -198,6 +198,45 @@ TEST_F(HeaderDialog, NamesFromLoggerHidesThePilotAndGliderRows) {
     EXPECT_FALSE(confirmShown(*next));
 }
 
+// The one change to the dialog's rule: a value with a control character (a line break
+// would forge a record of the signed file) or longer than its header line is implausible.
+TEST_F(HeaderDialog, AControlCharacterOrAnOverlongValueIsMarkedLikeAnyImplausibleOne) {
+    const auto dialog = show();
+    ASSERT_TRUE(fillPlausible(*dialog));
+    ASSERT_TRUE(confirmShown(*dialog));
+    const std::pair<int, QString> cases[] = {
+        {1, "Hans\nB0945304600000N01000000EA0167601652"},
+        {2, "Alpha\t5"},
+        {3, QString("12") + QChar(0x7F)},
+        {5, QString(66, 'x')},  // "HOSITSite: " leaves 65
+        {6, "Flachland\rCup"},
+    };
+    for (const auto& [field, text] : cases) {
+        const QString before = edit(*dialog, field)->text();
+        edit(*dialog, field)->setText(text);
+        EXPECT_TRUE(isRed(label(*dialog, field))) << field;
+        EXPECT_FALSE(confirmShown(*dialog)) << field;
+        EXPECT_TRUE(isRed(control(*dialog, "Memo2"), QPalette::Text)) << field;
+        edit(*dialog, field)->setText(before);
+        EXPECT_FALSE(isRed(label(*dialog, field))) << field;
+        EXPECT_TRUE(confirmShown(*dialog)) << field;
+    }
+}
+
+TEST_F(HeaderDialog, AStoredPilotWithALineBreakHoldsBackEvenWhenItsRowIsHidden) {
+    // The writer uses the stored pilot where the logger's track has no pilot record.
+    ASSERT_TRUE(makeFlights());
+    storeValue("SITE", "Hohe Wand");
+    storeValue("COMPID", "HaMu");
+    storeValue("PFAD", flights() + "/");
+    storeValue("PILOT", "Hans\nB0945304600000N01000000EA0167601652");
+    const auto dialog = show(true);
+    EXPECT_EQ(context.state().igcHeader.pilotName, "Hans\nB0945304600000N01000000EA0167601652");
+    EXPECT_FALSE(confirmShown(*dialog));
+    storeValue("PILOT", "");
+    EXPECT_TRUE(confirmShown(*show(true)));
+}
+
 TEST_F(HeaderDialog, StoredValuesAreProposedAndTheClassMatchedExactly) {
     const std::pair<QString, QString> classes[] = {
         {"Paraglider Sport", "Paraglider open"},  // capital S matches no class

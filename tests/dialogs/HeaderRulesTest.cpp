@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -59,6 +61,85 @@ TEST(HeaderPlausibility, EachFieldAtAndAroundItsMinimumLength) {
                 }
             }
         }
+    }
+}
+
+// A value goes into a header line after the line's beginning; the line may have 76
+// characters. One character more than the line takes is refused, not cut: a pilot's name
+// must not be shortened unseen in a signed file.
+TEST(HeaderPlausibility, EachTextAtAndBeyondWhatItsHeaderLineTakes) {
+    const struct {
+        Field field;
+        std::string FieldTexts::*text;
+        std::string_view lineStart;  // as the writer writes it
+    } cases[] = {
+        {Field::PilotName, &FieldTexts::pilotName, "HOPLTPILOT: "},
+        {Field::GliderType, &FieldTexts::gliderType, "HOGTYGLIDERTYPE: "},
+        {Field::GliderId, &FieldTexts::gliderId, "HOGIDGLIDERID: "},
+        {Field::CompetitionClass, &FieldTexts::competitionClass, "HOCCLCOMPETITION CLASS: "},
+        {Field::Site, &FieldTexts::site, "HOSITSite: "},
+        {Field::ContestName, &FieldTexts::contestName, "HOCIDCOMPETITIONID: "},
+    };
+    for (const auto& c : cases) {
+        const std::size_t longest = 76 - c.lineStart.size();
+        EXPECT_EQ(maxLength(c.field), longest) << c.lineStart;
+        for (const std::size_t length : {longest, longest + 1}) {
+            FieldTexts fields = plausibleFields();
+            fields.*c.text = std::string(length, 'x');
+            const Plausibility result = checkPlausibility(fields, false, onlyFlightsExists);
+            const bool fits = length == longest;
+            EXPECT_EQ(result.passes(c.field), fits) << c.lineStart << length;
+            EXPECT_EQ(result.confirmVisible, fits) << c.lineStart << length;
+            EXPECT_EQ(result.flaws[std::size_t(c.field)], fits ? Flaw::None : Flaw::TooLong);
+        }
+    }
+}
+
+TEST(HeaderPlausibility, AControlCharacterMakesAnyTextImplausible) {
+    // A line break would end the header line and start a record of its own.
+    const std::string forged = "Hans\r\nB0945304600000N01000000EA0167601652";
+    for (const std::string& text :
+         {forged, std::string("Hans\nMuster"), std::string("Hans\rMuster"),
+          std::string("Hans\tMuster"), std::string("Hans\x7FMuster"),
+          std::string("Hans\0Muster", 11), std::string("Hans\x1FMuster")}) {
+        for (std::string FieldTexts::*field :
+             {&FieldTexts::pilotName, &FieldTexts::gliderType, &FieldTexts::gliderId,
+              &FieldTexts::competitionClass, &FieldTexts::site, &FieldTexts::contestName}) {
+            FieldTexts fields = plausibleFields();
+            fields.*field = text;
+            const Plausibility result = checkPlausibility(fields, false, onlyFlightsExists);
+            EXPECT_FALSE(result.confirmVisible) << text;
+            EXPECT_EQ(std::count(result.flaws.begin(), result.flaws.end(), Flaw::ControlCharacter),
+                      1)
+                << text;
+        }
+    }
+    // The neighbours of the control characters are ordinary: blank, tilde, Latin-1 letters.
+    FieldTexts fields = plausibleFields();
+    fields.pilotName = "J\xFCrgen ~ M\xFCller";
+    fields.site = "Hohe\x80Wand";
+    EXPECT_TRUE(checkPlausibility(fields, false, onlyFlightsExists).confirmVisible);
+}
+
+TEST(HeaderPlausibility, HiddenNamesHoldTheConfirmationBackOnlyWhenUnsafe) {
+    // In names-from-logger mode the writer still writes these values where the logger's
+    // track has no record of its own: too short is fine there, unsafe is not.
+    const struct {
+        std::string pilotName;
+        bool visible;
+        Flaw flaw;
+    } cases[] = {
+        {"", true, Flaw::TooShort},
+        {"Hans\nB0945304600000N01000000EA0167601652", false, Flaw::ControlCharacter},
+        {std::string(65, 'x'), false, Flaw::TooLong},
+    };
+    for (const auto& c : cases) {
+        FieldTexts fields = plausibleFields();
+        fields.pilotName = c.pilotName;
+        const Plausibility result = checkPlausibility(fields, true, onlyFlightsExists);
+        EXPECT_EQ(result.confirmVisible, c.visible) << c.pilotName;
+        EXPECT_EQ(result.flaws[std::size_t(Field::PilotName)], c.flaw) << c.pilotName;
+        EXPECT_EQ(result.blocking[std::size_t(Field::PilotName)], !c.visible) << c.pilotName;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -19,6 +20,12 @@ PtyPeer::PtyPeer(Script script) : script_(std::move(script)) {
     PtyMaster pty = openPty(false);
     master_ = pty.fd.release();
     slavePath_ = std::move(pty.slavePath);
+    // A logger's line: raw bytes, no echo, as the simulator sets it up. The port puts back at
+    // Close what it found at Open; a fresh pseudo-terminal would then echo late answers.
+    termios tio{};
+    ::tcgetattr(master_, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(master_, TCSANOW, &tio);
     reader_ = std::jthread([this](std::stop_token stop) { read(stop); });
     if (script_) answerer_ = std::jthread([this](std::stop_token stop) { answer(stop); });
 }

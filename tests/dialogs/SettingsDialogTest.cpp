@@ -308,6 +308,37 @@ TEST(SettingsDialog, SendStoresTheValuesFirstAndAPortThatCannotOpenKeepsTheButto
     }
 }
 
+// A control character in an owner text would reach the logger's header records (and every
+// file written from its tracks): refused before anything is asked, stored or sent.
+TEST(SettingsDialog, AnOwnerTextWithAControlCharacterIsRefusedBeforeAnythingIsSent) {
+    const std::pair<const char*, QString> cases[] = {
+        {"Edit1", "Hans\nB0945304600000N"},
+        {"Edit3", QString("D-12") + QChar(0x7F)},
+        {"Edit4", "res\terve"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        Session s;
+        s.store().writeString("Zelmor", "setPLT", "Zora Quendel");
+        TSetQVD dialog(s.context);
+        dialog.show();
+        control<QLineEdit>(dialog, name)->setText(text);
+        control<QCheckBox>(dialog, "CheckBox1")->setChecked(true);
+        QPushButton* send = control<QPushButton>(dialog, "ButtonSend");
+        send->click();
+
+        ASSERT_EQ(s.prompts.errors.size(), 1);
+        EXPECT_TRUE(s.prompts.errors[0].contains("enthält ein Steuerzeichen"))
+            << s.prompts.errors[0].toStdString();
+        EXPECT_TRUE(s.prompts.questions.empty());  // not even the LCD question
+        EXPECT_TRUE(send->isVisible());
+        EXPECT_FALSE(dialog.comPort()->IsOpen());
+        EXPECT_EQ(dialog.transfer().nextPosition(), 1);
+        EXPECT_EQ(s.stored("setPLT"), "Zora Quendel");  // nothing stored either
+        EXPECT_EQ(s.stored("setLCD"), "<missing>");
+    }
+}
+
 TEST(SettingsDialog, EveryWayOfClosingRunsTheClosingOnceAndStopsThePacing) {
     struct Way {
         const char* name;

@@ -130,6 +130,94 @@ TEST(TrackSplit, FixturesGiveTheirEntries) {
     }
 }
 
+// Beyond the window a B record whose time does not convert is left out and noted; the
+// window's list stops at it (the fixture above).
+TEST(TrackSplit, LeavesOutBrokenFixesWhenAskedTo) {
+    const Lines header{"AXVN 001", "HFDTE081226"};
+    const struct {
+        const char* name;
+        Lines lines;
+        Lines entries;                               // the list texts
+        std::vector<std::vector<std::size_t>> left;  // the lines left out, by track
+        const char* error;                           // the message that stopped, or nullptr
+    } cases[] = {
+        {"one changed byte in the first track, the second track as usual",
+         header + Lines{b("100000"), "Bu10001" + b("").substr(1), b("100200")} + Lines{"AXVN 002"} +
+             fixes(2, "110000", "110100"),
+         {"Track 1 08.12.2026 10:00:00 - 10:02:00 UTC 2 Punkte",
+          "Track 2 08.12.2026 11:00:00 - 11:01:00 UTC 2 Punkte"},
+         {{4}, {}},
+         nullptr},
+        {"the first and the last fix broken: first and last come from the others",
+         header + Lines{b("0960000"), b("100000"), b("100100"), b("1001xx")},
+         {"Track 1 08.12.2026 10:00:00 - 10:01:00 UTC 2 Punkte"},
+         {{3, 6}},
+         nullptr},
+        {"a track whose fixes are all broken is empty; the others count",
+         header + Lines{b("2500000")} + Lines{"AXVN 002"} + fixes(1, "120000", ""),
+         {kEmpty, "Track 2 08.12.2026 12:00:00 - 12:00:00 UTC 1 Punkte"},
+         {{3}, {}},
+         nullptr},
+        {"broken everywhere: the split stops as the window's does",
+         header + Lines{b("10xx00"), b("1000yy")},
+         {},
+         {},
+         "'xx' ist kein gültiger Integerwert"},
+        {"a broken date record still stops the split",
+         header + fixes(1, "100000", "") + Lines{"AXVN 002", "HFDTE300226", b("1000xx")},
+         {"Track 1 08.12.2026 10:00:00 - 10:00:00 UTC 1 Punkte"},
+         {{}},
+         kDateError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TrackList list = splitTracks(c.lines, c.lines.size(), BadFixes::LeaveOut);
+        EXPECT_EQ(texts(list), c.entries);
+        ASSERT_EQ(list.entries.size(), c.left.size());
+        for (std::size_t t = 0; t < c.left.size(); ++t)
+            EXPECT_EQ(list.entries[t].leftOut, c.left[t]);
+        if (c.error) {
+            ASSERT_TRUE(list.error.has_value());
+            EXPECT_STREQ(list.error->what(), c.error);
+        } else {
+            EXPECT_FALSE(list.error.has_value()) << list.error->what();
+        }
+    }
+}
+
+TEST(TrackSplit, NotesNameTheTrackAndTheLines) {
+    Lines lines{"AXVN 001", "HFDTE081226", b("100000"), "AXVN 002", b("100000"), b("10u000")};
+    for (int i = 0; i < 11; ++i) lines.push_back(b("10000x"));
+    lines.push_back(b("100100"));
+    const TrackList list = splitTracks(lines, lines.size(), BadFixes::LeaveOut);
+    EXPECT_EQ(leftOutNotes(list),
+              Lines{"Track 2: 12 unlesbare B-Records ausgelassen (Zeilen 6, 7, 8, 9, 10, 11, 12, "
+                    "13, 14, 15, …: 'u0' ist kein gültiger Integerwert)"});
+    const Lines one{"AXVN 001", "HFDTE081226", b("100000"), b("1000600")};
+    EXPECT_EQ(leftOutNotes(splitTracks(one, one.size(), BadFixes::LeaveOut)),
+              Lines{"Track 1: 1 unlesbarer B-Record ausgelassen (Zeile 4: " +
+                    std::string(kTimeError) + ")"});
+}
+
+TEST(TrackSplit, LinesWithoutTheLeftOutRecordsKeepEachTrackWhole) {
+    // Lines: 1 A, 2 date, 3 fix, 4 broken, 5 A, 6 broken (empty track), 7 A, 8 fix, 9 broken.
+    const Lines lines{"AXVN 001",  "HFDTE081226", b("100000"), b("10xx00"), "AXVN 002",
+                      b("10yy00"), "AXVN 003",    b("110000"), b("11zz00")};
+    TrackList list = splitTracks(lines, lines.size(), BadFixes::LeaveOut);
+    const Lines kept = linesWithoutLeftOut(lines, lines.size(), list);
+    EXPECT_EQ(kept,
+              (Lines{"AXVN 001", "HFDTE081226", b("100000"), "AXVN 002", "AXVN 003", b("110000")}));
+    // Each track's lines in the kept lines: the same tracks split from them.
+    const TrackList again = splitTracks(kept, kept.size());
+    ASSERT_EQ(again.entries.size(), list.entries.size());
+    for (std::size_t t = 0; t < list.entries.size(); ++t) {
+        EXPECT_EQ(list.entries[t].firstLine, again.entries[t].firstLine) << t;
+        EXPECT_EQ(list.entries[t].lastLine, again.entries[t].lastLine) << t;
+        EXPECT_EQ(list.entries[t].fixes, again.entries[t].fixes) << t;
+    }
+    EXPECT_EQ(list.entries[2].leftOut, std::vector<std::size_t>{9});  // still the given lines
+}
+
 TEST(TrackSplit, StartTableHoldsDateAndTimeOfTheFirstFix) {
     const Lines lines = Lines{"AXVN 001", "HFDTE081226"} + fixes(100, "101500", "124510") +
                         Lines{"AXVN 002"} + fixes(20, "130000", "131900") + Lines{"AXVN 003"};

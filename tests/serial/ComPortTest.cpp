@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <cstring>
 
 #include "app/AppContext.h"
 #include "app/QuendarixApplication.h"
@@ -283,8 +284,9 @@ TEST_F(ComPortTest, BaudrateReachesTheDeviceAtOnceOrAtTheNextOpen) {
     port.setBaudrate(TComBaudrate::br14400);  // no standard constant: set by its number
     EXPECT_EQ(serial::lineSpeed(pty.master()), 14400);
     port.Close();
+    const int closedSpeed = serial::lineSpeed(pty.master());
     port.setBaudrate(TComBaudrate::br9600);
-    EXPECT_EQ(serial::lineSpeed(pty.master()), 14400);  // closed: the device keeps its speed
+    EXPECT_EQ(serial::lineSpeed(pty.master()), closedSpeed);  // closed: the device is untouched
     port.Open();
     EXPECT_EQ(outputSpeed(), B9600);
     // The line: raw 8N1, no flow control; changed settings reach the device at once.
@@ -302,6 +304,34 @@ TEST_F(ComPortTest, BaudrateReachesTheDeviceAtOnceOrAtTheNextOpen) {
     t = pty.attributes();
     EXPECT_EQ(t.c_cflag & (CSTOPB | CRTSCTS), static_cast<tcflag_t>(CSTOPB | CRTSCTS));
     EXPECT_EQ(t.c_iflag & IXOFF, static_cast<tcflag_t>(IXOFF));
+}
+
+// A device may be a terminal someone works in, or one another program set up: Close leaves
+// it with the line settings it had before Open, whatever the port set meanwhile.
+TEST_F(ComPortTest, CloseRestoresTheLineSettingsFoundAtOpen) {
+    for (const int before : {19200, 250000}) {  // a standard speed, and one without a constant
+        SCOPED_TRACE(before);
+        termios t = pty.attributes();
+        t.c_lflag |= ICANON | ECHO | ISIG;
+        t.c_iflag |= ICRNL | IXON;
+        t.c_oflag |= OPOST | ONLCR;
+        ASSERT_EQ(::tcsetattr(pty.master(), TCSANOW, &t), 0);
+        ASSERT_EQ(serial::setLineSpeed(pty.master(), before), 0);
+        const termios terminal = pty.attributes();
+
+        port.Open();
+        port.setBaudrate(TComBaudrate::br57600);
+        EXPECT_EQ(pty.attributes().c_lflag & (ICANON | ECHO), 0u);  // raw while open
+        port.Close();
+
+        const termios after = pty.attributes();
+        EXPECT_EQ(after.c_iflag, terminal.c_iflag);
+        EXPECT_EQ(after.c_oflag, terminal.c_oflag);
+        EXPECT_EQ(after.c_cflag, terminal.c_cflag);
+        EXPECT_EQ(after.c_lflag, terminal.c_lflag);
+        EXPECT_EQ(std::memcmp(after.c_cc, terminal.c_cc, sizeof after.c_cc), 0);
+        EXPECT_EQ(serial::lineSpeed(pty.master()), before);
+    }
 }
 
 TEST_F(ComPortTest, ABrokenSettingKeepsItsValueAndTheDeviceItsSpeed) {

@@ -1,6 +1,8 @@
 // Port names and discovery over made-up devices: which COM numbers lead where.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <map>
 
 #include "serial/PortDiscovery.h"
@@ -124,6 +126,30 @@ TEST(PortDiscovery, OpenFailureNamesTheTriedAndThePresentDevices) {
             .ends_with("\nZuordnen mit: quendarix-cli ports --assign COM1 " + kFtdi.byId()));
     EXPECT_EQ(openFailureHint("", "/dev/ttyUSB2", {}),
               "Versuchtes Gerät: /dev/ttyUSB2\nKeine seriellen Geräte vorhanden.");
+}
+
+TEST(PortDiscovery, OpenFailureInGermanAndAssignOnlyWhereTheDeviceIsNotThere) {
+    const struct {
+        int code;
+        std::string text;
+        bool assign;  // whether another mapping is offered
+    } cases[] = {
+        {ENOENT, "Gerät nicht gefunden: COM3 (/dev/ttyUSB2)", true},
+        {ENOTTY, "Der Port COM3 (/dev/ttyUSB2) ist kein serielles Gerät", true},
+        {EBUSY, "Der Port COM3 (/dev/ttyUSB2) ist belegt: ein anderes Programm benutzt ihn", false},
+        {EACCES,
+         "Kein Zugriff auf COM3 (/dev/ttyUSB2): der Benutzer muss Mitglied der Gruppe 'dialout' "
+         "sein (sudo adduser $USER dialout, danach neu anmelden)",
+         false},
+        {EIO, "Der Port COM3 (/dev/ttyUSB2) kann nicht geöffnet werden: E/A-Fehler 5", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(openFailureText("COM3", "/dev/ttyUSB2", c.code), c.text);
+        const std::string hint = openFailureHint("COM3", "/dev/ttyUSB2", {kFtdi}, c.code);
+        EXPECT_EQ(hint.find("ports --assign") != std::string::npos, c.assign) << c.text;
+    }
+    EXPECT_EQ(openFailureText("", "/dev/ttyUSB2", EBUSY),
+              "Der Port /dev/ttyUSB2 ist belegt: ein anderes Programm benutzt ihn");
 }
 
 TEST(UdevEnumeration, ListsOnlyDevicesWithANode) {

@@ -230,6 +230,85 @@ TEST(XcScore, LaunchAfterAHikeUp) {
     EXPECT_EQ(walk.type, "") << "a walk is no flight";
 }
 
+// A triangle of 3 km legs flown at 54 km/h (one fix a second), with fixes moved 111 km
+// away (a degree north) as a receiver's spike would.
+std::vector<flight::Fix> slowTriangle() {
+    const LatLon a{46, 7}, b = offset(a, 90, 3), c = offset(a, 30, 3);
+    return trackThrough({a, b, c, a}, 200);
+}
+
+std::vector<int> leftOut(const std::vector<flight::Fix>& fixes) {
+    const std::vector<bool> spikes = spikesOf(fixes);
+    std::vector<int> out;
+    for (int i = 0; i < static_cast<int>(spikes.size()); ++i)
+        if (spikes[i]) out.push_back(i);
+    return out;
+}
+
+TEST(XcSpikes, ASingleFixFarOffIsLeftOutWhereverItIs) {
+    const int last = static_cast<int>(slowTriangle().size()) - 1;
+    const struct {
+        const char* name;
+        std::vector<int> moved;
+        std::vector<int> out;
+    } cases[] = {
+        {"none", {}, {}},
+        {"in the middle", {300}, {300}},
+        {"the first fix", {0}, {0}},
+        {"the last fix", {last}, {last}},
+        {"two apart", {100, 400}, {100, 400}},
+        // Two together agree with each other: no single fix is the odd one (a known limit).
+        {"two together", {300, 301}, {}},
+    };
+    for (const auto& c : cases) {
+        auto fixes = slowTriangle();
+        for (int i : c.moved) fixes[i].latitude += 1;
+        EXPECT_EQ(leftOut(fixes), c.out) << c.name;
+    }
+}
+
+TEST(XcSpikes, SteadyFastTravelAGapAndTwoDFixesAreNoSpikes) {
+    // A car or plane ride: fast, but every fix agrees with the next.
+    EXPECT_TRUE(leftOut(trackThrough({{46, 7}, {47, 8}}, 100)).empty());
+    // The logger off for ten minutes, 60 km further on (360 km/h): no spike.
+    auto gap = slowTriangle();
+    for (std::size_t i = 300; i < gap.size(); ++i) {
+        gap[i].time += 600;
+        gap[i].latitude += 60 / 111.2;
+    }
+    EXPECT_TRUE(leftOut(gap).empty());
+    // A 2D fix far off is not scored anyway and not counted; the fixes around it stay.
+    auto twoD = slowTriangle();
+    twoD[300].latitude += 1;
+    twoD[300].valid = false;
+    EXPECT_TRUE(leftOut(twoD).empty());
+    // Fixes with the same time count a second apart.
+    auto same = slowTriangle();
+    same[301].time = same[300].time;
+    EXPECT_TRUE(leftOut(same).empty());
+}
+
+TEST(XcSpikes, TheScoreIsThatOfTheFlightWithoutTheSpike) {
+    const auto clean = score(slowTriangle(), xcontestRules(), wholeLog());
+    auto fixes = slowTriangle();
+    fixes[300].latitude += 1;
+    const auto spiked = score(fixes, xcontestRules(), wholeLog());
+    EXPECT_EQ(spiked.fixesLeftOut, 1);
+    EXPECT_EQ(clean.fixesLeftOut, 0);
+    EXPECT_EQ(spiked.points, clean.points);
+    EXPECT_EQ(spiked.code, clean.code);
+    // The turnpoints are named by their place among the fixes given (the spike included).
+    ASSERT_EQ(spiked.turnpoints.size(), 3u);
+    for (const ScoredFix& tp : spiked.turnpoints) {
+        ASSERT_GE(tp.index, 0);
+        ASSERT_LT(tp.index, static_cast<int>(fixes.size()));
+        EXPECT_NE(tp.index, 300);
+        EXPECT_EQ(tp.latitude, fixes[static_cast<std::size_t>(tp.index)].latitude);
+        EXPECT_EQ(tp.longitude, fixes[static_cast<std::size_t>(tp.index)].longitude);
+    }
+    EXPECT_EQ(leftOutText(1), "1 Fix ausgelassen (Sprünge, schneller als 500 km/h)");
+}
+
 TEST(XcScore, ALongZigzagScoresItsCorners) {
     // Four straight 40 km legs east in a zigzag, 12,000 fixes: long enough for the search to
     // work in parts on several threads. The track never comes back, so no triangle counts,

@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/Errors.h"
+#include "common/WholeFile.h"
 #include "flight/Fix.h"
 #include "xc/Score.h"
 
@@ -54,15 +55,14 @@ int main(int argc, char** argv) {
     int status = 0;
     std::string geojson;
     for (const std::string& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::cerr << file << ": cannot be read\n";
+        std::string text;
+        try {
+            text = qr::readWholeFile(file, qr::kIgcFileLimit);
+        } catch (const qr::EInOutError& e) {
+            std::cerr << file << ": cannot be read: " << e.what() << '\n';
             status = 1;
             continue;
         }
-        std::ostringstream read;
-        read << in.rdbuf();
-        const std::string text = std::move(read).str();
         const auto fixes = qr::flight::fixesOfIgcText(text);
         const auto result = qr::xc::score(fixes, *rules, options);
         std::cout << qr::xc::scoreRow(file, result) << '\n';
