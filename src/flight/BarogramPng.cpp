@@ -1,35 +1,13 @@
 #include "flight/BarogramPng.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryFile>
-#include <memory>
 
 #include "flight/Barogram.h"
 #include "flight/FactsText.h"
+#include "flight/GuiForDrawing.h"
 
 namespace qr::flight {
-namespace {
-
-// The fonts need a QGuiApplication; a command line may have none.
-class GuiForDrawing {
-public:
-    GuiForDrawing() {
-        if (QCoreApplication::instance()) return;
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-    bool ready() const { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()); }
-
-private:
-    char name_[16] = "quendarix";
-    char option_[16] = "-platform";
-    char platform_[16] = "offscreen";
-    char* argv_[4] = {name_, option_, platform_, nullptr};
-    int argc_ = 3;
-    std::unique_ptr<QGuiApplication> app_;
-};
-
-}  // namespace
 
 bool writeBarogramPng(const std::vector<Fix>& fixes, const std::string& path, std::string& error,
                       int scale) {
