@@ -1,11 +1,13 @@
-// score [--rules XContest|FFVL] [--max-time S] [--geojson FILE] [--whole-log] FILE.igc...:
-// the cross-country score of IGC files, one tab-separated row per file.
+// score [--rules XContest|FFVL] [--max-time S] [--geojson FILE] [--kml FILE] [--gpx FILE]
+// [--map FILE.png] [--whole-log] FILE.igc...: the cross-country score of IGC files, one
+// tab-separated row per file.
 #include <cerrno>
 #include <cstdlib>
 #include <ostream>
 
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
+#include "cli/ScoreExports.h"
 #include "common/CompleteFile.h"
 #include "common/Errors.h"
 #include "common/WholeFile.h"
@@ -37,7 +39,8 @@ void writeGeoJson(const std::string& path, const std::string& text) {
 int runScore(CliContext& context, const std::vector<std::string>& args) {
     const Command command = scoreCommand();
     const CommandArgs parsed = parseCommandArgs(
-        command.name, args, {"--rules", "--max-time", "--geojson"}, {"--whole-log"});
+        command.name, args, {"--rules", "--max-time", "--geojson", "--kml", "--gpx", "--map"},
+        {"--whole-log"});
     if (parsed.help) {
         context.out() << commandHelp(command);
         return kDone;
@@ -55,6 +58,8 @@ int runScore(CliContext& context, const std::vector<std::string>& args) {
     const auto geojson = parsed.value("--geojson");
     if (geojson && parsed.positional.size() != 1)
         throw UsageError("'--geojson' gilt für genau eine IGC-Datei");
+    if (wantsScoreExports(parsed) && parsed.positional.size() != 1)
+        throw UsageError("'--kml', '--gpx' und '--map' gelten für genau eine IGC-Datei");
 
     int status = kDone;
     for (const std::string& path : parsed.positional) {
@@ -66,9 +71,11 @@ int runScore(CliContext& context, const std::vector<std::string>& args) {
             status = kFileFailed;
             continue;
         }
-        const xc::ScoreResult result = xc::score(flight::fixesOfIgcText(text), *rules, options);
+        const std::vector<flight::Fix> fixes = flight::fixesOfIgcText(text);
+        const xc::ScoreResult result = xc::score(fixes, *rules, options);
         context.out() << xc::scoreRow(path, result) << '\n';
         if (geojson) writeGeoJson(*geojson, xc::geoJson(result));
+        writeScoreExports(context, parsed, path, text, fixes, result);
     }
     return status;
 }
@@ -77,8 +84,8 @@ int runScore(CliContext& context, const std::vector<std::string>& args) {
 
 Command scoreCommand() {
     return {"score",
-            "score [--rules XContest|FFVL] [--max-time S] [--geojson DATEI] [--whole-log] "
-            "DATEI.igc...",
+            "score [--rules XContest|FFVL] [--max-time S] [--geojson DATEI] [--kml DATEI] "
+            "[--gpx DATEI] [--map DATEI.png] [--whole-log] DATEI.igc...",
             "die Streckenwertung von IGC-Dateien berechnen",
             "Berechnet für jede IGC-DATEI die beste Wertung nach den Regeln der Liga und gibt\n"
             "je Datei eine Zeile aus, durch Tabulatoren getrennt: Datei, Regeln, Art des Flugs,\n"
@@ -89,6 +96,10 @@ Command scoreCommand() {
             "  --rules R       XContest (Voreinstellung) oder FFVL\n"
             "  --max-time S    nach S Sekunden die beste bis dahin gefundene Wertung\n"
             "  --geojson DATEI die Lösung (Wendepunkte, Schenkel, Schließpunkte) als GeoJSON\n"
+            "  --kml DATEI     der Flug mit der Lösung als KML für Google Earth\n"
+            "  --gpx DATEI     der Flug als GPX 1.1\n"
+            "  --map DATEI.png die Karte des Flugs mit der Lösung als PNG (mit Kacheln, wenn die\n"
+            "                  Online-Karte eingeschaltet ist)\n"
             "  --whole-log     die ganze Aufzeichnung werten, ohne den Flug zu erkennen\n",
             runScore};
 }
