@@ -3,11 +3,12 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "map/ScaleBar.h"
+#include "map/Simplify.h"
 #include "map/TrackColours.h"
 #include "xc/Score.h"
 
@@ -28,7 +29,9 @@ const QColor kCasing(255, 255, 255, 200);
 constexpr int kFontPixels = 11;
 constexpr qreal kTrackWidth = 2.2;
 constexpr qreal kCasingWidth = 4.6;
-constexpr int kEdge = 8;  // between the picture's edge and the boxes on it
+// What a picture cannot show: points this close to the line through their neighbours.
+constexpr double kSimplifyPixels = 0.35;  // device pixels
+constexpr int kEdge = 8;                  // between the picture's edge and the boxes on it
 
 // The legend: a column of the classes' colours, the bounds between them beside it.
 constexpr int kSwatchWidth = 12;
@@ -45,6 +48,10 @@ QColor colourOf(const map::Rgb& rgb) {
 
 QPen roundPen(const QColor& colour, qreal width) {
     return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+QPen linePen(const QColor& colour, qreal width) {
+    return QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
 }
 
 // Text in a box of its own, placed on the side of anchor that side names.
@@ -151,48 +158,60 @@ QImage FlightMap::draw(qreal ratio, MapTiles* tiles) const {
 }
 
 void FlightMap::drawTrack(QPainter& p, qreal ratio, bool cased) const {
-    const auto& points = path_.points();
-    const bool coloured = !classes_.empty();
-    // One path per colour, each made of the runs of its class. Points closer than half a
-    // device pixel to the last one drawn add nothing but time, so a long flight costs about
-    // as much as a short one.
-    std::array<QPainterPath, map::kColourClasses> runs;
-    QPainterPath whole;
-    const qreal near = 0.5 / ratio;
-    QPointF last = toPicture(points.front());
-    std::size_t runClass = coloured ? classes_.front() : 0;
-    runs[runClass].moveTo(last);
-    whole.moveTo(last);
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const QPointF here = toPicture(points[i]);
-        const std::size_t cls = coloured ? classes_[i] : 0;
-        if (cls == runClass && i + 1 < points.size() &&
-            std::abs(here.x() - last.x()) + std::abs(here.y() - last.y()) < near)
-            continue;
-        if (cls != runClass) {
-            runs[cls].moveTo(last);
-            runClass = cls;
-        }
-        runs[cls].lineTo(here);
-        whole.lineTo(here);
-        last = here;
-    }
+    const auto& world = path_.points();
+    std::vector<map::PicturePoint> points;
+    points.reserve(world.size());
+    for (const map::WorldPoint& w : world) points.push_back(frame_.toPicture(w));
     if (points.size() == 1) {
         p.setPen(Qt::NoPen);
-        p.setBrush(coloured ? colourOf(map::kClassColours[runClass]) : kBody);
-        p.drawEllipse(last, kTrackWidth, kTrackWidth);
+        p.setBrush(colourOfPoint(0));
+        p.drawEllipse(QPointF(points[0].x, points[0].y), kTrackWidth, kTrackWidth);
         p.setBrush(Qt::NoBrush);
         return;
     }
+    // The lines of each colour (the segment that ends at a point has the point's colour),
+    // of each run of one colour what the picture can show: a long flight costs little more
+    // than a short one. Runs are simplified in pieces of a bounded length, so that no shape
+    // of track makes that slow. Separate lines with square caps, not a path with round
+    // joins: the raster engine draws those directly, several times faster.
+    constexpr std::size_t kPiece = 256;
+    const double tolerance = kSimplifyPixels / ratio;
+    std::array<std::vector<QLineF>, map::kColourClasses> runs;
+    std::vector<QLineF> whole;
+    auto addPiece = [&](std::size_t from, std::size_t to, std::size_t cls) {
+        const auto piece = std::span(points).subspan(from, to - from + 1);
+        const auto kept = map::simplifiedLine(piece, tolerance);
+        for (std::size_t k = 1; k < kept.size(); ++k) {
+            const map::PicturePoint a = piece[kept[k - 1]], b = piece[kept[k]];
+            runs[cls].emplace_back(a.x, a.y, b.x, b.y);
+        }
+        if (cased) whole.insert(whole.end(), runs[cls].end() - (kept.size() - 1), runs[cls].end());
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const std::size_t cls = classOfPoint(i);
+        const bool last = i + 1 == points.size();
+        if (!last && classOfPoint(i + 1) == cls && i - start < kPiece) continue;
+        addPiece(start, i, cls);
+        start = i;
+    }
     if (cased) {
-        p.setPen(roundPen(kCasing, kCasingWidth));
-        p.drawPath(whole);
+        p.setPen(linePen(kCasing, kCasingWidth));
+        p.drawLines(whole.data(), static_cast<int>(whole.size()));
     }
     for (std::size_t c = 0; c < runs.size(); ++c) {
-        if (runs[c].isEmpty()) continue;
-        p.setPen(roundPen(coloured ? colourOf(map::kClassColours[c]) : kBody, kTrackWidth));
-        p.drawPath(runs[c]);
+        if (runs[c].empty()) continue;
+        p.setPen(linePen(classes_.empty() ? kBody : colourOf(map::kClassColours[c]), kTrackWidth));
+        p.drawLines(runs[c].data(), static_cast<int>(runs[c].size()));
     }
+}
+
+std::size_t FlightMap::classOfPoint(std::size_t i) const {
+    return classes_.empty() ? 0 : classes_[i];
+}
+
+QColor FlightMap::colourOfPoint(std::size_t i) const {
+    return classes_.empty() ? kBody : colourOf(map::kClassColours[classes_[i]]);
 }
 
 QPointF FlightMap::solutionPoint(const xc::ScoredFix& fix) const {

@@ -5,6 +5,7 @@
 // source is given. And the cursor that ties the map to the barogram: the place of a fix or
 // a moment, and the fix nearest to a place. Needs a QGuiApplication (for its fonts), no
 // window.
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QSize>
@@ -77,6 +78,8 @@ public:
 private:
     QPointF toPicture(map::WorldPoint point) const;
     void drawTrack(QPainter& painter, qreal ratio, bool cased) const;
+    std::size_t classOfPoint(std::size_t point) const;
+    QColor colourOfPoint(std::size_t point) const;
     QPointF solutionPoint(const xc::ScoredFix& fix) const;
     void drawSolutionLines(QPainter& painter) const;
     void drawSolutionPoints(QPainter& painter) const;

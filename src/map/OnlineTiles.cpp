@@ -123,7 +123,9 @@ void OnlineTiles::arrived(QNetworkReply* reply, TileId tile) {
 }
 
 void OnlineTiles::keep(const TileId& tile, const QImage& image) {
-    if (memory_.insert_or_assign(tile, image).second) memoryOrder_.push_back(tile);
+    // In the form the map's picture has, so that drawing does not convert it every time.
+    const QImage ready = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (memory_.insert_or_assign(tile, ready).second) memoryOrder_.push_back(tile);
     while (memory_.size() > kTilesInMemory) {
         memory_.erase(memoryOrder_.front());
         memoryOrder_.pop_front();

@@ -1,6 +1,6 @@
 // The map's plain maths: Web Mercator, fitting a track into a picture, the tiles of a
-// picture, the track's points for the cursor, its colours, the scale bar, the figure of a
-// solution.
+// picture, the track's points for the cursor, its colours, the scale bar, the line
+// simplification, the figure of a solution.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "map/MapFixtures.h"
 #include "map/MapFrame.h"
 #include "map/ScaleBar.h"
+#include "map/Simplify.h"
 #include "map/SolutionFigure.h"
 #include "map/TileGrid.h"
 #include "map/TrackColours.h"
@@ -287,6 +288,55 @@ TEST(ScaleBar, ARoundLengthThatFits) {
         if (c.metres > 1) {
             EXPECT_LE(bar.pixels, c.most);
         }
+    }
+}
+
+// The distance of p from the segment a–b, worked out apart from the code under test.
+double distanceToSegment(PicturePoint p, PicturePoint a, PicturePoint b) {
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (length == 0) return std::hypot(p.x - a.x, p.y - a.y);
+    const double along = ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) / length;
+    if (along <= 0) return std::hypot(p.x - a.x, p.y - a.y);
+    if (along >= length) return std::hypot(p.x - b.x, p.y - b.y);
+    return std::abs((b.x - a.x) * (a.y - p.y) - (a.x - p.x) * (b.y - a.y)) / length;
+}
+
+TEST(Simplify, KeepsWhatThePictureShowsAndNothingElse) {
+    // Straight: the ends. A zigzag above the tolerance: every corner; below it: the ends.
+    std::vector<PicturePoint> straight, zigzag, ripple;
+    for (int i = 0; i <= 100; ++i) {
+        straight.push_back({i * 0.3, i * 0.1});
+        zigzag.push_back({i * 2.0, i % 2 ? 1.0 : 0.0});
+        ripple.push_back({i * 2.0, i % 2 ? 0.2 : 0.0});
+    }
+    EXPECT_EQ(simplifiedLine(straight, 0.35), (std::vector<std::size_t>{0, 100}));
+    EXPECT_EQ(simplifiedLine(zigzag, 0.35).size(), 101u);
+    EXPECT_EQ(simplifiedLine(ripple, 0.35), (std::vector<std::size_t>{0, 100}));
+    EXPECT_TRUE(simplifiedLine({}, 1).empty());
+    const std::vector<PicturePoint> one{{1, 1}}, two{{1, 1}, {1, 1}};
+    EXPECT_EQ(simplifiedLine(one, 1), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(simplifiedLine(two, 1), (std::vector<std::size_t>{0, 1}));
+
+    // A random walk that doubles back on itself: no point left out lies farther than the
+    // tolerance from the line through the kept points around it, and fewer are kept.
+    std::vector<PicturePoint> walk{{0, 0}};
+    unsigned state = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const double angle = (state >> 8) % 3600 / 10.0 * std::numbers::pi / 180;
+        walk.push_back(
+            {walk.back().x + 0.4 * std::cos(angle), walk.back().y + 0.4 * std::sin(angle)});
+    }
+    for (const double tolerance : {0.175, 0.35, 2.0}) {
+        const auto kept = simplifiedLine(walk, tolerance);
+        ASSERT_EQ(kept.front(), 0u);
+        ASSERT_EQ(kept.back(), walk.size() - 1);
+        EXPECT_LT(kept.size(), walk.size());
+        for (std::size_t k = 1; k < kept.size(); ++k)
+            for (std::size_t i = kept[k - 1] + 1; i < kept[k]; ++i)
+                ASSERT_LE(distanceToSegment(walk[i], walk[kept[k - 1]], walk[kept[k]]),
+                          tolerance + 1e-12)
+                    << tolerance << " point " << i;
     }
 }
 
