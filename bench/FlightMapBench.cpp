@@ -90,12 +90,10 @@ const qr::xc::ScoreResult& solution() {
     return result;
 }
 
-// Tiles at hand in memory, as after a first view.
+// Tiles at hand in memory, as after a first view (opaque, as the online tiles keep them).
 class TilesAtHand : public qr::flight::MapTiles {
 public:
-    TilesAtHand() : tile_(256, 256, QImage::Format_ARGB32_Premultiplied) {
-        tile_.fill(QColor(236, 232, 222));
-    }
+    TilesAtHand() : tile_(256, 256, QImage::Format_RGB32) { tile_.fill(QColor(236, 232, 222)); }
     QImage tile(const qr::map::TileId&) override { return tile_; }
     QString attribution() const override { return QStringLiteral("© OpenStreetMap contributors"); }
 

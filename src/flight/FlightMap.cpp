@@ -118,7 +118,6 @@ QImage FlightMap::draw(qreal ratio, MapTiles* tiles) const {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     QFont font = p.font();
     font.setPixelSize(kFontPixels);
     p.setFont(font);
@@ -126,6 +125,9 @@ QImage FlightMap::draw(qreal ratio, MapTiles* tiles) const {
     bool tilesShown = false;
     if (background_ == MapBackground::Tiles && tiles) {
         image.fill(kNoTile);
+        // At a whole ratio each tile pixel becomes a square of whole pixels, as sharp as the
+        // tile is and much cheaper than filtering; other ratios need the filter.
+        p.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::round(ratio));
         for (const map::TilePlacement& placement : this->tiles()) {
             const QImage tile = tiles->tile(placement.tile);
             if (tile.isNull()) continue;

@@ -123,8 +123,10 @@ void OnlineTiles::arrived(QNetworkReply* reply, TileId tile) {
 }
 
 void OnlineTiles::keep(const TileId& tile, const QImage& image) {
-    // In the form the map's picture has, so that drawing does not convert it every time.
-    const QImage ready = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // In a form the map's picture takes without converting it every time; an opaque tile
+    // (most are) without an alpha channel, so that it is copied, not blended.
+    const QImage ready = image.convertToFormat(
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (memory_.insert_or_assign(tile, ready).second) memoryOrder_.push_back(tile);
     while (memory_.size() > kTilesInMemory) {
         memory_.erase(memoryOrder_.front());

@@ -41,7 +41,10 @@ std::size_t altitudeClass(int altitude, int lowest, int highest) {
 }
 
 std::string climbBoundText(double bound) {
-    return (bound > 0 ? "+" : "") + flight::germanNumber(bound, 1);
+    // Appended, not added: optimised GCC 12 builds warn falsely on "literal" + string.
+    std::string text = bound > 0 ? "+" : "";
+    text += flight::germanNumber(bound, 1);
+    return text;
 }
 
 }  // namespace qr::map
