@@ -134,27 +134,28 @@ qr::exports::ExportFlight exported() {
             &solution()};
 }
 
-void BM_KmlDocument(benchmark::State& state) {
+// Composing one of the files; the counter says how large it is.
+void composeDocument(benchmark::State& state,
+                     std::string (*compose)(std::span<const qr::exports::ExportFlight>)) {
     const auto flights = exported();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string text = qr::exports::kmlDocument({&flights, 1});
+        const std::string text = compose({&flights, 1});
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
+
+void BM_KmlDocument(benchmark::State& state) {
+    composeDocument(state, [](std::span<const qr::exports::ExportFlight> flights) {
+        return qr::exports::kmlDocument(flights);
+    });
+}
 BENCHMARK(BM_KmlDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GpxDocument(benchmark::State& state) {
-    const auto flights = exported();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const std::string text = qr::exports::gpxDocument({&flights, 1});
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.counters["bytes"] = static_cast<double>(bytes);
+    composeDocument(state, qr::exports::gpxDocument);
 }
 BENCHMARK(BM_GpxDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 

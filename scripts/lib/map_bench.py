@@ -3,9 +3,10 @@
 import argparse
 import datetime
 import json
-import os
 import sys
 from collections import defaultdict
+
+from report_section import write_section
 
 BEGIN = "<!-- flight-map begin -->"
 END = "<!-- flight-map end -->"
@@ -36,7 +37,7 @@ def main():
         extra[b["run_name"]] = b
     verdict = lambda ok: "**PASS**" if ok else "**FAIL**"
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
-    out = [BEGIN, "## The flight's map and the export files", "",
+    out = ["## The flight's map and the export files", "",
            f"`bench_flight_map` (Release) on {now} (commit {args.commit}); load average "
            f"{args.load_start} at the start, {args.load_end} at the end. A flight of 30,000 "
            "fixes, a fix a second: thermals and glides round a triangle of about 150 km, with "
@@ -61,15 +62,7 @@ def main():
         result = verdict(wall[0] < goal) if goal else "—"
         out.append(f"| {label} | {wall[0]:.2f} ms | {wall[len(wall) // 2]:.2f} ms "
                    f"| {cpu[0]:.2f} ms | {goal_text} | {result} |")
-    out += ["", END]
-    section = "\n".join(out)
-    text = open(args.report).read() if os.path.exists(args.report) else ""
-    if BEGIN in text and END in text:
-        text = text[:text.index(BEGIN)] + section + text[text.index(END) + len(END):]
-    else:
-        text = text.rstrip("\n") + "\n\n" + section + "\n"
-    with open(args.report, "w") as f:
-        f.write(text)
+    write_section(args.report, BEGIN, END, out)
     print(f"wrote {args.report}")
     return 0
 

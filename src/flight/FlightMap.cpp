@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 
+#include "flight/Picture.h"
 #include "map/ScaleBar.h"
 #include "map/Simplify.h"
 #include "map/TrackColours.h"
@@ -15,12 +16,7 @@
 namespace qr::flight {
 namespace {
 
-// The colours of the button pictures, as the barogram has them.
-const QColor kOutline(40, 40, 40);
-const QColor kBody(70, 110, 170);
-const QColor kGo(40, 150, 60);
-const QColor kStop(200, 50, 40);
-const QColor kPaper(250, 250, 250);
+// Beside the colours of the button pictures.
 const QColor kText(60, 64, 72);
 const QColor kNoTile(232, 234, 237);  // where a tile is missing
 const QColor kBox(255, 255, 255, 215);
@@ -113,14 +109,9 @@ QPointF FlightMap::toPicture(map::WorldPoint point) const {
 }
 
 QImage FlightMap::draw(qreal ratio, MapTiles* tiles) const {
-    QImage image(size_ * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
+    QImage image = pictureOf(size_, ratio);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont font = p.font();
-    font.setPixelSize(kFontPixels);
-    p.setFont(font);
+    paintSmoothly(p, kFontPixels);
 
     bool tilesShown = false;
     if (background_ == MapBackground::Tiles && tiles) {
