@@ -19,6 +19,8 @@ import sys
 import tempfile
 import time
 
+from report_section import write_section
+
 BEGIN = "<!-- xc-score begin -->"
 END = "<!-- xc-score end -->"
 GOAL_RATIO = 1 / 20
@@ -88,7 +90,7 @@ def main():
     ratio = total_ours / total_ref if total_ref else float("nan")
     verdict = lambda ok: "**PASS**" if ok else "**FAIL**"
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
-    out = [BEGIN, "## Cross-country score against igc-xc-score", "",
+    out = ["## Cross-country score against igc-xc-score", "",
            f"Written by `scripts/bench-xc` on {now}"
            + (f" (commit {args.commit})" if args.commit else "")
            + f"; load average {' '.join(load_start)} at the start, {' '.join(load_end)} at "
@@ -118,15 +120,7 @@ def main():
                    f"({ours[4]:.3f} s) | {r:.3f} | {ref[1]} {ref[2]:.2f}"
                    f"{'' if ref[3] else ' (not optimal)'} | {ours[1]} {ours[2]:.2f}"
                    f"{'' if ours[3] else ' (not proven)'} |")
-    out += ["", END]
-    section = "\n".join(out)
-    text = open(args.report).read() if os.path.exists(args.report) else ""
-    if BEGIN in text and END in text:
-        text = text[:text.index(BEGIN)] + section + text[text.index(END) + len(END):]
-    else:
-        text = text.rstrip("\n") + "\n\n" + section + "\n"
-    with open(args.report, "w") as f:
-        f.write(text)
+    write_section(args.report, BEGIN, END, out)
     print(f"wrote {args.report}: ratio {ratio:.3f}, slowest {slowest[4][0]:.3f} s")
     return 0
 

@@ -1,15 +1,18 @@
-// score [--rules XContest|FFVL] [--max-time S] [--geojson FILE] [--whole-log] FILE.igc...:
-// the cross-country score of IGC files, one tab-separated row per file.
+// score [--rules XContest|FFVL] [--max-time S] [--geojson FILE] [--kml FILE] [--gpx FILE]
+// [--map FILE.png] [--whole-log] FILE.igc...: the cross-country score of IGC files, one
+// tab-separated row per file.
 #include <cerrno>
 #include <cstdlib>
 #include <ostream>
 
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
+#include "cli/ScoreExports.h"
 #include "cli/ScoreTable.h"
 #include "cli/TextTable.h"
 #include "common/CompleteFile.h"
 #include "common/Errors.h"
+#include "common/NewFile.h"
 #include "common/WholeFile.h"
 #include "flight/Fix.h"
 #include "logger/TrackSplit.h"
@@ -48,17 +51,12 @@ std::optional<CivilDate> firstFixDay(std::string_view text) {
 
 // The solution as GeoJSON, complete or absent, never in place of an existing file.
 void writeGeoJson(const std::string& path, const std::string& text) {
-    std::optional<std::string> written;
     try {
-        TemporaryFile file(folderOf(path) + ".qr-geojson-");
-        file.handle().write(text);
-        written = file.commit([&](int attempt) {
-            return attempt == 0 ? std::optional<std::string>(path) : std::nullopt;
-        });
+        writeNewFile(path, text);
     } catch (const EInOutError& e) {
+        if (e.code() == EEXIST) throw;  // its text names the file
         throw EInOutError(e.code(), path + ": " + e.what());
     }
-    if (!written) throw EInOutError(EEXIST, "Die Datei " + path + " existiert bereits.");
 }
 
 // Why a file gives nothing to score, or "" when it has fixes to score.
@@ -72,7 +70,8 @@ std::string nothingToScore(const std::vector<flight::Fix>& fixes) {
 int runScore(CliContext& context, const std::vector<std::string>& args) {
     const Command command = scoreCommand();
     const CommandArgs parsed = parseCommandArgs(
-        command.name, args, {"--rules", "--max-time", "--geojson"}, {"--whole-log"});
+        command.name, args, {"--rules", "--max-time", "--geojson", "--kml", "--gpx", "--map"},
+        {"--whole-log"});
     if (parsed.help) {
         context.out() << commandHelp(command);
         return kDone;
@@ -91,6 +90,8 @@ int runScore(CliContext& context, const std::vector<std::string>& args) {
     if (geojson && geojson->empty()) throw UsageError("'--geojson' braucht einen Dateinamen");
     if (geojson && parsed.positional.size() != 1)
         throw UsageError("'--geojson' gilt für genau eine IGC-Datei");
+    if (wantsScoreExports(parsed) && parsed.positional.size() != 1)
+        throw UsageError("'--kml', '--gpx' und '--map' gelten für genau eine IGC-Datei");
 
     // A program gets each row as it is scored; a person the table aligned at the end.
     const bool terminal = context.outIsTerminal();
@@ -120,6 +121,7 @@ int runScore(CliContext& context, const std::vector<std::string>& args) {
         else
             context.out() << formatTable({scoreTableRow(path, result, false)}, false) << std::flush;
         if (geojson) writeGeoJson(*geojson, xc::geoJson(result, fixes, firstFixDay(text)));
+        writeScoreExports(context, parsed, path, text, fixes, result);
     }
     if (terminal) context.out() << formatTable(table, true);
     return status;
@@ -129,8 +131,8 @@ int runScore(CliContext& context, const std::vector<std::string>& args) {
 
 Command scoreCommand() {
     return {"score",
-            "score [--rules XContest|FFVL] [--max-time S] [--geojson DATEI] [--whole-log] "
-            "DATEI.igc...",
+            "score [--rules XContest|FFVL] [--max-time S] [--geojson DATEI] [--kml DATEI] "
+            "[--gpx DATEI] [--map DATEI.png] [--whole-log] DATEI.igc...",
             "die Streckenwertung von IGC-Dateien berechnen",
             "Berechnet für jede IGC-DATEI die beste Wertung nach den Regeln der Liga und gibt\n"
             "nach einer Kopfzeile je Datei eine Zeile aus: Datei, Wertung, Art des Flugs,\n"
@@ -147,6 +149,10 @@ Command scoreCommand() {
                 "  --max-time S    nach S Sekunden die beste bis dahin gefundene Wertung\n"
                 "  --geojson DATEI die Lösung (Wendepunkte, Schenkel, Schließpunkte), den Track\n"
                 "                  als Linie und die Zeiten nach ISO 8601 als GeoJSON\n"
+                "  --kml DATEI     der Flug mit der Lösung als KML für Google Earth\n"
+                "  --gpx DATEI     der Flug als GPX 1.1\n"
+                "  --map DATEI.png die Karte des Flugs mit der Lösung als PNG (mit Kacheln, wenn\n"
+                "                  die Online-Karte eingeschaltet ist)\n"
                 "  --whole-log     die ganze Aufzeichnung werten, ohne den Flug zu erkennen\n",
             runScore};
 }

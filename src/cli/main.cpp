@@ -73,11 +73,12 @@ int withStandardOutput(int status, const StandardOutput& output) {
 
 int runGuarded(int argc, char** argv, const StandardOutput& output) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    // Drawing a barogram needs fonts, so a Gui application, on no screen; all else runs on Qt
-    // Core alone, also over ssh without a display.
+    // Drawing a barogram or a map needs fonts, so a Gui application, on no screen; all else
+    // runs on Qt Core alone, also over ssh without a display.
     keepQtWarningsOffStandardError();
     std::unique_ptr<QCoreApplication> application;
-    if (std::find(args.begin(), args.end(), "--barogram") != args.end()) {
+    if (std::find(args.begin(), args.end(), "--barogram") != args.end() ||
+        std::find(args.begin(), args.end(), "--map") != args.end()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         application = std::make_unique<QGuiApplication>(argc, argv);
     } else {

@@ -11,16 +11,12 @@
 #include <vector>
 
 #include "flight/FactsText.h"
+#include "flight/Picture.h"
 
 namespace qr::flight {
 namespace {
 
-// The colours of the button pictures.
-const QColor kOutline(40, 40, 40);
-const QColor kBody(70, 110, 170);
-const QColor kGo(40, 150, 60);
-const QColor kStop(200, 50, 40);
-const QColor kPaper(250, 250, 250);
+// Beside the colours of the button pictures.
 const QColor kText(110, 120, 135);
 const QColor kGrid(222, 226, 232);
 const QColor kArea(70, 110, 170, 70);
@@ -217,15 +213,10 @@ std::optional<int> altitudeAt(std::span<const Fix> fixes, AltitudeSource source,
 
 QImage drawBarogram(std::span<const Fix> fixes, const FlightFacts& facts, qreal ratio, QSize size) {
     if (fixes.empty()) return {};
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
+    QImage image = pictureOf(size, ratio);
     image.fill(kPaper);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont font = p.font();
-    font.setPixelSize(kFontPixels);
-    p.setFont(font);
+    paintSmoothly(p, kFontPixels);
 
     const int from = facts.firstFixTime;
     const int span = std::max(facts.lastFixTime - from, 60);

@@ -441,6 +441,41 @@ TEST_F(CliCommands, ScoreOfSavedFlights) {
     EXPECT_EQ(cli.run({"score", cli.out() + "none.igc"}).status, 3);
 }
 
+TEST_F(CliCommands, ScoreWritesTheFlightAsKmlAndGpxAndItsMap) {
+    ASSERT_EQ(cli.run({"save", "1", "4"}).status, 0);
+    const std::string one = cli.out() + "46CHaMu1.igc", four = cli.out() + "46FHaMu1.igc";
+    const std::string kml = cli.root() + "/one.kml", gpx = cli.root() + "/one.gpx",
+                      png = cli.root() + "/one.png";
+    const CliResult r = cli.run({"score", "--kml", kml, "--gpx", gpx, "--map", png, one});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\n" + one + "\tXContest\t"), std::string::npos) << r.out;
+    // The files' contents are checked where they are made; here: each is there, whole.
+    const std::string kmlText = CliRunner::read(kml);
+    EXPECT_NE(kmlText.find("<name>46CHaMu1</name>"), std::string::npos);
+    EXPECT_NE(kmlText.find("<gx:Track>"), std::string::npos);
+    EXPECT_NE(kmlText.find("Streckenwertung: "), std::string::npos);
+    EXPECT_EQ(kmlText.substr(kmlText.size() - 7), "</kml>\n");
+    const std::string gpxText = CliRunner::read(gpx);
+    EXPECT_NE(gpxText.find("<time>2024-06-12T11:02:05Z</time>"), std::string::npos);
+    EXPECT_EQ(gpxText.substr(gpxText.size() - 7), "</gpx>\n");
+    EXPECT_EQ(CliRunner::read(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+    // Offline by default: nothing was kept in the tile cache.
+    EXPECT_FALSE(std::filesystem::exists(cli.tileCache()));
+
+    // For one file only; an existing file stays as it is; a file without fixes has nothing to
+    // score and nothing to export.
+    EXPECT_EQ(cli.run({"score", "--kml", cli.root() + "/two.kml", one, four}).status, 2);
+    EXPECT_FALSE(std::filesystem::exists(cli.root() + "/two.kml"));
+    EXPECT_EQ(cli.run({"score", "--gpx", kml, one}).status, 3);
+    EXPECT_EQ(CliRunner::read(kml), kmlText);
+    std::ofstream(cli.out() + "nofix.igc") << "AXVN001\r\nHFDTE120624\r\n";
+    const CliResult nothing =
+        cli.run({"score", "--gpx", cli.root() + "/n.gpx", cli.out() + "nofix.igc"});
+    EXPECT_EQ(nothing.status, 3);
+    EXPECT_NE(nothing.err.find("keine Fixes"), std::string::npos) << nothing.err;
+    EXPECT_FALSE(std::filesystem::exists(cli.root() + "/n.gpx"));
+}
+
 TEST_F(CliCommands, PortsAssignKeepsTheEntryForTheWindow) {
     const CliResult r =
         cli.run({"--config", cli.config(), "ports", "--assign", "com4", "/dev/qr-no-such-tty"});

@@ -1,6 +1,6 @@
 #pragma once
-// Runs quendarix-cli as a program, in a folder of its own: settings, archive and home point
-// there, so nothing touches the user's files.
+// Runs quendarix-cli as a program, in a folder of its own: settings, archive, cache and home
+// point there, so nothing touches the user's files.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -44,6 +44,7 @@ public:
     std::string out() const { return root_ + "/out/"; }
     std::string config() const { return root_ + "/config/QuendarixReader/QuendarixReader.ini"; }
     std::string archive() const { return root_ + "/data/QuendarixReader/downloads/"; }
+    std::string tileCache() const { return root_ + "/cache/QuendarixReader/tiles/"; }
 
     // inChild runs in the child right before the program starts, after its standard streams
     // are set: only calls that are safe after fork (dup2, setsid, ioctl, alarm, umask).
@@ -67,12 +68,14 @@ public:
         // Everything the child needs is made before fork: a test may run threads (the
         // simulator), and the child only calls what is safe after fork.
         std::vector<std::string> env{"XDG_CONFIG_HOME=" + root_ + "/config",
-                                     "XDG_DATA_HOME=" + root_ + "/data", "HOME=" + root_};
+                                     "XDG_DATA_HOME=" + root_ + "/data",
+                                     "XDG_CACHE_HOME=" + root_ + "/cache", "HOME=" + root_};
         if (!inheritLocale) env.push_back("LANG=C.UTF-8");
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             if (!entry.starts_with("XDG_CONFIG_HOME=") && !entry.starts_with("XDG_DATA_HOME=") &&
-                !entry.starts_with("HOME=") && (inheritLocale || !entry.starts_with("LANG=")))
+                !entry.starts_with("XDG_CACHE_HOME=") && !entry.starts_with("HOME=") &&
+                (inheritLocale || !entry.starts_with("LANG=")))
                 env.push_back(entry);
         }
         std::vector<char*> envp;

@@ -126,6 +126,12 @@ OracleRun gpsbabelRead(const std::string& path) {
                  "gpsbabel", /*quietRequired=*/true);
 }
 
+OracleRun gpsbabelToGpx(const std::string& format, const std::string& path,
+                        const std::string& gpxPath) {
+    return judge(run({"gpsbabel", "-i", format, "-f", path, "-o", "gpx", "-F", gpxPath}),
+                 "gpsbabel");
+}
+
 OracleRun grecordVerify(const std::string& path, const std::string& publicKeyPem) {
     return judge(run({"python3", "-c", kVerifyScript, path, publicKeyPem}), "python3");
 }

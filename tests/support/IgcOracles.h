@@ -1,6 +1,6 @@
 #pragma once
-// Independent readers of the IGC files the program writes: the npm package igc-parser,
-// gpsbabel, and a G-record check with python3-cryptography. Tests only.
+// Independent readers of the files the program writes: the npm package igc-parser,
+// gpsbabel (IGC, and KML and GPX), and a G-record check with python3-cryptography. Tests only.
 #include <string>
 
 namespace qr::test {
@@ -18,6 +18,11 @@ OracleRun igcParserRead(const std::string& path);
 
 // gpsbabel -i igc -f FILE -o gpx -F /dev/null: accepted when it ends well and says nothing.
 OracleRun gpsbabelRead(const std::string& path);
+
+// gpsbabel -i format -f path -o gpx -F gpxPath: another format (kml, gpx) read by gpsbabel
+// and written as GPX, where its tracks, points and times can be compared.
+OracleRun gpsbabelToGpx(const std::string& format, const std::string& path,
+                        const std::string& gpxPath);
 
 // Checks the file's two closing "GValdorine " lines as a DSA signature under the public key
 // over SHA-1 of the lines that are not G, "HO" or L records (an "L   Valdorine" line counts),
