@@ -11,6 +11,7 @@
 #include "cli/Commands.h"
 #include "common/Errors.h"
 #include "igc/IgcWriterRequest.h"
+#include "serial/AdapterRule.h"
 #include "serial/TComPort.h"
 
 #ifndef QR_VERSION
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
+    // A port the user may not open: name the command that writes a udev rule for its adapter.
+    qr::setAccessAdvice(qr::installRuleAdviceForPresentDevices);
     auto fail = [](const char* text, int status) {
         std::cerr << "quendarix-cli: " << text << '\n';
         return status;

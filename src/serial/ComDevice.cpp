@@ -11,12 +11,38 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "serial/LineSpeed.h"
+
+namespace qr {
+
+namespace {
+
+std::mutex accessAdviceMutex;
+AccessAdvice installedAccessAdvice;
+
+}  // namespace
+
+void setAccessAdvice(AccessAdvice advice) {
+    std::lock_guard lock(accessAdviceMutex);
+    installedAccessAdvice = std::move(advice);
+}
+
+}  // namespace qr
 
 namespace qr::serial {
 
 namespace {
+
+std::string accessAdvice(const std::string& path) {
+    AccessAdvice advice;
+    {
+        std::lock_guard lock(accessAdviceMutex);
+        advice = installedAccessAdvice;
+    }
+    return advice && !path.empty() ? advice(path) : std::string();
+}
 
 // The Bxxx constant of a standard speed, or 0 when there is none.
 speed_t standardSpeed(int bps) {
@@ -84,7 +110,10 @@ std::string errorText(int code) {
 EComPortError openError(const std::string& path, const std::string& displayName, int code) {
     if (code == ENOENT) return EComPortError("Specified device not found (" + displayName + ").");
     std::string text = errorText(code);
-    if (code == EACCES || code == EPERM) {
+    const std::string advice = code == EACCES || code == EPERM ? accessAdvice(path) : "";
+    if (!advice.empty()) {
+        text += "; " + advice;
+    } else if (code == EACCES || code == EPERM) {
         std::string owner = "dialout";
         struct stat st {};
         if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
