@@ -161,6 +161,10 @@ TEST_F(CliCommands, UsageErrors) {
         {"verify"},
         {"ports", "--assign", "COM30", "/dev/ttyUSB0"},
         {"ports", "--assign", "COM3", "ttyUSB0"},
+        {"ports", "--print"},
+        {"ports", "--install-rule"},
+        {"ports", "--install-rule", "--assign", "COM3", "/dev/ttyUSB0"},
+        {"ports", "--install-rule", "--print", "/dev/qr-no-such-tty"},
         {"--speed", "14400", "flights"},
     };
     for (const auto& args : cases) {
