@@ -15,9 +15,12 @@
 #include <set>
 #include <sstream>
 
+#include "support/TempFolder.h"
+
 namespace qr {
 namespace {
 
+using test::TempFolder;
 using ::testing::HasSubstr;
 
 const std::string kSource = QR_SOURCE_DIR;
@@ -60,19 +63,6 @@ std::map<std::string, std::string> desktopEntry(const std::string& path) {
     }
     return keys;
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/qr-package-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 struct ShellRun {
     int status = -1;
