@@ -8,6 +8,8 @@ export QR_ROOT
 # libudev-dev: the system's device database, for naming the serial devices present.
 QR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
                    qt6-translations-l10n libudev-dev)
+# The Debian package: its build (debhelper, man pages from scdoc) and its checks.
+QR_PACKAGE_PACKAGES=(debhelper dpkg-dev scdoc lintian desktop-file-utils appstream)
 QR_TEST_PACKAGES=(clang-14 clang-format-14 libclang-rt-14-dev libbenchmark-dev libssl-dev openssl libgmp-dev
                   python3 python3-cryptography gpsbabel xvfb xauth)
 
