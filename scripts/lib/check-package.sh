@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check-package.sh DEB: lintian on the package (no error, no warning; the overrides it
-# carries are listed), then desktop-file-validate and appstreamcli validate on the files it
-# installs, unpacked into a temporary folder.
+# carries are listed), then, on the files it installs (unpacked into a temporary folder):
+# the README that the window's information link opens, with its pictures, and
+# desktop-file-validate and appstreamcli validate.
 set -euo pipefail
 deb="$1"
 
@@ -12,6 +13,13 @@ lintian --fail-on error,warning --display-info --show-overrides "$deb"
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
+
+echo "=== the README of the window's information link, with its pictures"
+readme="$root/usr/share/doc/quendarix-reader/README.md"
+[ -f "$readme" ] || { echo "missing: README.md (compressed?)" >&2; exit 1; }
+grep -o '](docs/screenshots/[^)]*)' "$readme" | sed 's/^](//; s/)$//' | sort -u |
+    while read -r picture; do test -f "$(dirname "$readme")/$picture" || { echo "missing: $picture" >&2; exit 1; }; done
+echo "README.md and its pictures: present"
 
 echo "=== desktop-file-validate"
 for entry in "$root"/usr/share/applications/*.desktop; do
