@@ -12,6 +12,8 @@ QR_PROGRAM_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev qt6
 # ... and with the test framework, the normal build.
 QR_BUILD_PACKAGES=("${QR_PROGRAM_PACKAGES[@]}" libgtest-dev libgmock-dev)
 # locales: the regional formats the tests run under (de_DE.UTF-8, en_GB.UTF-8).
+# The Debian package: its build (debhelper, man pages from scdoc) and its checks.
+QR_PACKAGE_PACKAGES=(debhelper dpkg-dev scdoc lintian desktop-file-utils appstream)
 QR_TEST_PACKAGES=(clang-14 clang-format-14 libclang-rt-14-dev libbenchmark-dev libssl-dev openssl libgmp-dev
                   python3 python3-cryptography gpsbabel xvfb xauth locales)
 

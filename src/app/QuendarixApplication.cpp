@@ -4,12 +4,15 @@
 
 #include "app/AppContext.h"
 #include "app/PortTable.h"
+#include "serial/AdapterRule.h"
 
 namespace qr {
 
 QuendarixApplication::QuendarixApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The serial ports of every window find their devices through the "Ports" group.
     TCustomComPort::setDefaultDeviceResolver(portsTableResolver());
+    // A port the user may not open: name the command that writes a udev rule for its adapter.
+    setAccessAdvice(installRuleAdviceForPresentDevices);
     // No display name: Qt would append it to every caption in the title bar. The desktop
     // entry names the program for menus and task bars.
     setDesktopFileName(QStringLiteral("quendarix-reader"));

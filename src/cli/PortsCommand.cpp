@@ -1,10 +1,12 @@
-// ports [--assign COMn DEVICE]: the serial devices present and which COM numbers lead there.
+// ports [--assign COMn DEVICE | --install-rule [--print] DEVICE]: the serial devices present,
+// which COM numbers lead there, and the udev rule that opens one to the user.
 #include <QString>
 #include <ostream>
 
 #include "app/SettingsStore.h"
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
+#include "cli/PortRule.h"
 #include "cli/TextTable.h"
 #include "common/Errors.h"
 #include "serial/PortDiscovery.h"
@@ -49,12 +51,20 @@ int assign(CliContext& context, const std::vector<std::string>& positional) {
 
 int runPorts(CliContext& context, const std::vector<std::string>& args) {
     const Command command = portsCommand();
-    const CommandArgs parsed = parseCommandArgs(command.name, args, {}, {"--assign"});
+    const CommandArgs parsed =
+        parseCommandArgs(command.name, args, {}, {"--assign", "--install-rule", "--print"});
     if (parsed.help) {
         context.out() << commandHelp(command);
         return kDone;
     }
+    if (parsed.has("--assign") && parsed.has("--install-rule"))
+        throw UsageError("--assign und --install-rule schließen einander aus");
+    if (parsed.has("--print") && !parsed.has("--install-rule"))
+        throw UsageError("--print gilt nur mit --install-rule");
     if (parsed.has("--assign")) return assign(context, parsed.positional);
+    if (parsed.has("--install-rule"))
+        return installRule(context, parsed.positional, parsed.has("--print"),
+                           enumerateSerialDevices(), hostRuleSystem());
     if (!parsed.positional.empty())
         throw UsageError("Unerwartetes Argument für 'ports': " + parsed.positional.front());
     const std::vector<SerialDevice> devices = enumerateSerialDevices();
@@ -67,7 +77,7 @@ int runPorts(CliContext& context, const std::vector<std::string>& args) {
 }  // namespace
 
 Command portsCommand() {
-    return {"ports", "ports [--assign COMn GERÄT]",
+    return {"ports", "ports [--assign COMn GERÄT | --install-rule [--print] GERÄT]",
             "serielle Geräte und ihre COM-Nummern zeigen oder zuordnen",
             "Zeigt jedes vorhandene serielle Gerät: Pfad, /dev/serial/by-id-Verweis, USB-\n"
             "Hersteller, Produkt und Seriennummer, und die COM-Nummern, die zu ihm führen;\n"
@@ -75,7 +85,12 @@ Command portsCommand() {
             "\n"
             "  --assign COMn GERÄT  trägt COMn=GERÄT in [Ports] ein (den by-id-Verweis, wenn\n"
             "                       das Gerät einen hat); Fenster und Befehlszeile nutzen\n"
-            "                       ihn von da an.\n",
+            "                       ihn von da an.\n"
+            "  --install-rule GERÄT schreibt eine udev-Regel, die diesen USB-Adapter (nach\n"
+            "                       seiner Seriennummer) dem Benutzer gibt, der an diesem\n"
+            "                       Rechner angemeldet ist, ohne die Gruppe dialout, und\n"
+            "                       wendet sie sofort an; braucht root (sudo).\n"
+            "  --print              zeigt die Regel nur, statt sie zu schreiben.\n",
             runPorts};
 }
 

@@ -20,6 +20,7 @@
 #include "common/Errors.h"
 #include "common/FileErrors.h"
 #include "igc/IgcWriterRequest.h"
+#include "serial/AdapterRule.h"
 #include "serial/TComPort.h"
 
 #ifndef QR_VERSION
@@ -87,6 +88,8 @@ int runGuarded(int argc, char** argv, const StandardOutput& output) {
     // The application set the C library to the user's locale; numbers printed and read with it
     // (scores, coordinates, rates) keep the decimal point of their documented forms.
     std::setlocale(LC_NUMERIC, "C");
+    // A port the user may not open: name the command that writes a udev rule for its adapter.
+    qr::setAccessAdvice(qr::installRuleAdviceForPresentDevices);
     auto fail = [](const char* text, int status) {
         std::cerr << "quendarix-cli: " << text << '\n';
         return status;

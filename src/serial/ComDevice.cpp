@@ -10,13 +10,39 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "serial/LineSpeed.h"
 #include "serial/PortNames.h"
 
+namespace qr {
+
+namespace {
+
+std::mutex accessAdviceMutex;
+AccessAdvice installedAccessAdvice;
+
+}  // namespace
+
+void setAccessAdvice(AccessAdvice advice) {
+    std::lock_guard lock(accessAdviceMutex);
+    installedAccessAdvice = std::move(advice);
+}
+
+}  // namespace qr
+
 namespace qr::serial {
 
 namespace {
+
+std::string accessAdvice(const std::string& path) {
+    AccessAdvice advice;
+    {
+        std::lock_guard lock(accessAdviceMutex);
+        advice = installedAccessAdvice;
+    }
+    return advice && !path.empty() ? advice(path) : std::string();
+}
 
 // The Bxxx constant of a standard speed, or 0 when there is none.
 speed_t standardSpeed(int bps) {
@@ -85,7 +111,10 @@ EComPortError openError(const std::string& path, const std::string& displayName,
     if (code == ENOENT)
         return EComPortError("Specified device not found (" + displayName + ").", code);
     std::string text = errorText(code);
-    if (code == EACCES || code == EPERM) {
+    const std::string advice = code == EACCES || code == EPERM ? accessAdvice(path) : "";
+    if (!advice.empty()) {
+        text += "; " + advice;
+    } else if (code == EACCES || code == EPERM) {
         const std::string owner = deviceGroup(path);
         text += "; the user must be a member of the group '" + owner + "' that owns " + path +
                 " (sudo adduser $USER " + owner + ", then log in again)";

@@ -64,7 +64,8 @@ int errorFlagsBetween(const LineErrorCounts& before, const LineErrorCounts& afte
 std::string errorText(int code);
 
 // "Can't open specified device %s (Error %d, %s)" or "Specified device not found (%s).";
-// permission problems name the group that owns the device.
+// permission problems give the installed access advice, or else name the group that owns
+// the device.
 EComPortError openError(const std::string& path, const std::string& displayName, int code);
 
 }  // namespace qr::serial

@@ -17,6 +17,11 @@ struct SerialDevice {
     std::string vendor;              // USB maker, "" when the device has none
     std::string model;               // USB product
     std::string serial;              // USB serial number
+    // The USB device's own attributes as sysfs holds them (what a udev rule's ATTRS{…}
+    // compares): "0403", "6001", the serial number unchanged; "" without a USB device.
+    std::string usbVendorId{};
+    std::string usbProductId{};
+    std::string usbSerial{};
 
     // The first "/dev/serial/by-id/" link, or "".
     std::string byId() const;

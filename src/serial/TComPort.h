@@ -38,6 +38,12 @@ private:
     int openErrno_ = 0;
 };
 
+// What to tell a user who may not open a device, given its path; "" keeps the advice to
+// join the group that owns it. One for the process: each front end installs its own at
+// start-up (none: that advice alone).
+using AccessAdvice = std::function<std::string(const std::string& devicePath)>;
+void setAccessAdvice(AccessAdvice advice);
+
 enum class TComBaudrate {
     brUser,
     br110,

@@ -66,6 +66,9 @@ SerialDevice describe(udev_device* device) {
     if (d.model.empty()) d.model = sysattr(usb, "product");
     d.serial = property(device, "ID_SERIAL_SHORT");
     if (d.serial.empty()) d.serial = sysattr(usb, "serial");
+    d.usbVendorId = sysattr(usb, "idVendor");
+    d.usbProductId = sysattr(usb, "idProduct");
+    d.usbSerial = sysattr(usb, "serial");
     return d;
 }
 

@@ -284,6 +284,11 @@ TEST_F(CliCommands, UsageErrors) {
         {{"verify"}, "quendarix-cli verify --help"},
         {{"ports", "--assign", "COM30", "/dev/ttyUSB0"}, "quendarix-cli ports --help"},
         {{"ports", "--assign", "COM3", "ttyUSB0"}, "quendarix-cli ports --help"},
+        {{"ports", "--print"}, "quendarix-cli ports --help"},
+        {{"ports", "--install-rule"}, "quendarix-cli ports --help"},
+        {{"ports", "--install-rule", "--assign", "COM3", "/dev/ttyUSB0"},
+         "quendarix-cli ports --help"},
+        {{"ports", "--install-rule", "--print", "/dev/qr-no-such-tty"}, ""},
         {{"--speed", "14400", "flights"}, "quendarix-cli --help"},
         {{"-q", "settings", "send", "--bogus"}, "quendarix-cli settings --help"},
     };

@@ -26,6 +26,7 @@ using namespace std::chrono_literals;
 using qr::test::pumpFor;
 using qr::test::pumpUntil;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace qr {
@@ -148,6 +149,25 @@ TEST(ComPortMessages, PermissionProblemsNameTheGroupOfTheDevice) {
                 HasSubstr("group 'dialout'"));
     EXPECT_THAT(serial::openError("/dev/ttyUSB0", "COM1 (/dev/ttyUSB0)", ENOENT).what(),
                 ::testing::StrEq("Specified device not found (COM1 (/dev/ttyUSB0))."));
+}
+
+TEST(ComPortMessages, TheInstalledAdviceTakesThePlaceOfTheGroup) {
+    // A front end knows how to open this one device without the group; others keep it.
+    setAccessAdvice([](const std::string& path) {
+        return path == "/dev/ttyUSB0" ? "sudo quendarix-cli ports --install-rule /dev/ttyUSB0"
+                                      : std::string();
+    });
+    const std::string advised =
+        serial::openError("/dev/ttyUSB0", "COM1 (/dev/ttyUSB0)", EACCES).what();
+    const std::string other =
+        serial::openError("/dev/ttyUSB1", "COM2 (/dev/ttyUSB1)", EACCES).what();
+    const std::string busy = serial::openError("/dev/ttyUSB0", "COM1 (/dev/ttyUSB0)", EBUSY).what();
+    setAccessAdvice(nullptr);
+    EXPECT_EQ(advised,
+              "Can't open specified device COM1 (/dev/ttyUSB0) (Error 13, Permission denied; sudo "
+              "quendarix-cli ports --install-rule /dev/ttyUSB0)");
+    EXPECT_THAT(other, HasSubstr("group 'dialout'"));
+    EXPECT_THAT(busy, Not(HasSubstr("install-rule")));
 }
 
 TEST_F(ComPortTest, OpenFailuresLeaveThePortClosed) {
