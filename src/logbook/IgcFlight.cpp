@@ -1,0 +1,186 @@
+#include "logbook/IgcFlight.h"
+
+#include <cmath>
+
+#include "common/DateTime.h"
+#include "common/Errors.h"
+#include "common/Text.h"
+#include "flight/FlightFacts.h"
+#include "flight/GreatCircle.h"
+#include "logger/TrackSplit.h"
+
+namespace qr::logbook {
+
+namespace {
+
+constexpr std::int64_t kUnixEpochDays = 25569;  // 1970-01-01 counted from 1899-12-30
+constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
+
+// "HFDTE…", "HOGTY…", "HPSIT…": an H record of the three-letter subject, from any source.
+bool isHeader(std::string_view line, std::string_view subject) {
+    return line.size() >= 5 && line[0] == 'H' && line.substr(2, 3) == subject;
+}
+
+bool validUtf8Text(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t before = i;
+        if (nextCodePoint(text, i) == kUtf8Replacement &&
+            text.substr(before, i - before) != "\xEF\xBF\xBD")
+            return false;
+    }
+    return true;
+}
+
+struct Header {
+    std::string dateRecord;
+    std::string glider;
+    std::string site;
+    std::optional<int> utcOffset;
+};
+
+Header headerOf(std::string_view igc) {
+    Header header;
+    bool gliderSeen = false, siteSeen = false, zoneSeen = false;
+    std::size_t start = 0;
+    while (start < igc.size()) {
+        std::size_t end = igc.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = igc.size();
+        const std::string_view line = igc.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line[0] != 'H') continue;
+        if (header.dateRecord.empty() && isHeader(line, "DTE")) {
+            header.dateRecord = std::string(line);
+        } else if (!gliderSeen && isHeader(line, "GTY")) {
+            header.glider = headerValue(line);
+            gliderSeen = true;
+        } else if (!siteSeen && isHeader(line, "SIT")) {
+            header.site = headerValue(line);
+            siteSeen = true;
+        } else if (!zoneSeen && isHeader(line, "TZN")) {
+            header.utcOffset = utcOffsetMinutes(headerValue(line));
+            zoneSeen = true;
+        }
+    }
+    return header;
+}
+
+// 00:00 UTC of the date record's day, in seconds since 1970.
+std::int64_t dayStartUtc(const std::string& dateRecord) {
+    if (dateRecord.empty()) throw UnreadableFlight("kein Datum (HFDTE)");
+    try {
+        const auto days = static_cast<std::int64_t>(std::llround(hfdteDate(dateRecord)));
+        return (days - kUnixEpochDays) * 86400;
+    } catch (const EConvertError&) {
+        throw UnreadableFlight("ungültiges Datum: " + validUtf8(dateRecord));
+    }
+}
+
+// Metres between two nearby fixes: fixes a few seconds apart are close enough for a flat
+// earth at their mean latitude, which costs one cosine instead of the great circle's four
+// trigonometric functions.
+double hopMetres(const flight::Fix& a, const flight::Fix& b) {
+    const double meanLatitude = 0.5 * (a.latitude + b.latitude) * kDegreesToRadians;
+    double dLongitude = b.longitude - a.longitude;
+    if (dLongitude > 180) dLongitude -= 360;
+    if (dLongitude < -180) dLongitude += 360;
+    const double x = dLongitude * kDegreesToRadians * std::cos(meanLatitude);
+    const double y = (b.latitude - a.latitude) * kDegreesToRadians;
+    const double metres = flight::kEarthRadiusMetres * std::sqrt(x * x + y * y);
+    // A long hop (a gap in the log) is measured on the great circle.
+    return metres < 10000
+               ? metres
+               : flight::greatCircleMetres(a.latitude, a.longitude, b.latitude, b.longitude);
+}
+
+Position positionOf(const flight::Fix& fix, flight::AltitudeSource source) {
+    return {fix.latitude, fix.longitude, flight::altitudeOf(fix, source)};
+}
+
+}  // namespace
+
+std::string headerValue(std::string_view record) {
+    const std::size_t colon = record.find(':');
+    std::string_view value = colon != std::string_view::npos
+                                 ? record.substr(colon + 1)
+                                 : record.substr(std::min<std::size_t>(record.size(), 5));
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    return validUtf8Text(value) ? std::string(value) : latin1ToUtf8(value);
+}
+
+std::optional<int> utcOffsetMinutes(std::string_view value) {
+    if (value.size() >= 3 && equalsIgnoringAsciiCase(value.substr(0, 3), "UTC"))
+        value.remove_prefix(3);
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    int sign = 1;
+    if (!value.empty() && (value.front() == '+' || value.front() == '-')) {
+        sign = value.front() == '-' ? -1 : 1;
+        value.remove_prefix(1);
+    }
+    auto number = [&value](int maxDigits) -> std::optional<int> {
+        int n = 0, digits = 0;
+        while (!value.empty() && value.front() >= '0' && value.front() <= '9' &&
+               digits < maxDigits) {
+            n = n * 10 + (value.front() - '0');
+            value.remove_prefix(1);
+            ++digits;
+        }
+        if (digits == 0) return std::nullopt;
+        return n;
+    };
+    const std::optional<int> hours = number(2);
+    if (!hours) return std::nullopt;
+    int minutes = 0;
+    if (!value.empty() && value.front() == ':') {
+        value.remove_prefix(1);
+        const std::optional<int> m = number(2);
+        if (!m || *m >= 60) return std::nullopt;
+        minutes = *m;
+    } else if (!value.empty() && (value.front() == '.' || value.front() == ',')) {
+        value.remove_prefix(1);
+        const std::size_t before = value.size();
+        const std::optional<int> fraction = number(2);
+        if (!fraction) return std::nullopt;
+        minutes = before - value.size() == 1 ? *fraction * 6 : *fraction * 60 / 100;
+    }
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    if (!value.empty()) return std::nullopt;
+    const int total = *hours * 60 + minutes;
+    if (total > 14 * 60) return std::nullopt;
+    return sign * total;
+}
+
+DerivedFlight deriveFlight(std::string_view igc) {
+    DerivedFlight flight;
+    flight.fingerprint = flight::bRecordSummary(igc);
+    if (flight.fingerprint.count == 0) throw UnreadableFlight("keine B-Records");
+    const std::vector<flight::Fix> fixes = flight::fixesOfIgcText(igc);
+    if (fixes.empty()) throw UnreadableFlight("kein gültiger B-Record");
+    const Header header = headerOf(igc);
+    const std::int64_t day = dayStartUtc(header.dateRecord);
+
+    const flight::FlightFacts facts = flight::flightFacts(fixes);
+    flight.takeOffUtc = day + facts.takeOffTime;
+    flight.landingUtc = day + facts.landingTime;
+    flight.durationSeconds = facts.duration();
+    flight.utcOffsetMinutes = header.utcOffset;
+    flight.glider = header.glider;
+    flight.site = header.site;
+    if (const auto range = facts.altitude()) flight.highestAltitude = range->highest;
+    flight.altitudeGain = facts.altitudeGain;
+    flight.bestClimb = facts.greatestClimb;
+    flight.largestDistance = facts.largestDistanceFromTakeOff;
+
+    const flight::Fix* previous = nullptr;
+    for (const flight::Fix& fix : fixes) {
+        if (!fix.valid || fix.time < facts.takeOffTime || fix.time > facts.landingTime) continue;
+        if (!flight.takeOff) flight.takeOff = positionOf(fix, facts.source);
+        flight.landing = positionOf(fix, facts.source);
+        if (previous) flight.trackLength += hopMetres(*previous, fix);
+        previous = &fix;
+    }
+    return flight;
+}
+
+}  // namespace qr::logbook
