@@ -31,6 +31,20 @@ bool validUtf8Text(std::string_view text) {
     return true;
 }
 
+// What recorders write into a field nobody filled in ("?", "NKN", "not set") names nothing.
+std::string named(std::string value) {
+    static constexpr std::string_view kPlaceholders[] = {
+        "none", "null", "nil", "unknown", "not set", "notset", "nkn", "n/a", "na", "xxx"};
+    bool anyLetterOrDigit = false;
+    for (const char c : value)
+        anyLetterOrDigit |= (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                            (c >= 'a' && c <= 'z') || (c & 0x80) != 0;
+    if (!anyLetterOrDigit) return {};
+    for (const std::string_view placeholder : kPlaceholders)
+        if (equalsIgnoringAsciiCase(value, placeholder)) return {};
+    return value;
+}
+
 struct Header {
     std::string dateRecord;
     std::string glider;
@@ -51,10 +65,10 @@ Header headerOf(std::string_view igc) {
         if (header.dateRecord.empty() && isHeader(line, "DTE")) {
             header.dateRecord = std::string(line);
         } else if (!gliderSeen && isHeader(line, "GTY")) {
-            header.glider = headerValue(line);
+            header.glider = named(headerValue(line));
             gliderSeen = true;
         } else if (!siteSeen && isHeader(line, "SIT")) {
-            header.site = headerValue(line);
+            header.site = named(headerValue(line));
             siteSeen = true;
         } else if (!zoneSeen && isHeader(line, "TZN")) {
             header.utcOffset = utcOffsetMinutes(headerValue(line));

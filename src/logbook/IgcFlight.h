@@ -37,8 +37,10 @@ struct DerivedFlight {
     std::optional<double> bestClimb;        // metres per second
     std::optional<double> largestDistance;  // metres from the take-off position
     double trackLength = 0;                 // metres from take-off to landing, fix to fix
-    std::string glider;                     // the header's glider type (UTF-8), or ""
-    std::string site;                       // the header's site (UTF-8), or ""
+    // The header's glider type and site (UTF-8); "" when missing or a placeholder ("?",
+    // "NKN", "not set", ...).
+    std::string glider;
+    std::string site;
 };
 
 // Throws UnreadableFlight for bytes without a B record, without a valid fix or without a

@@ -50,7 +50,8 @@ std::optional<PositionRow> positionAt(const Statement& row, int column) {
 }  // namespace
 
 std::vector<FlightRow> Logbook::flights(const ListFilter& filter) {
-    std::string sql = "SELECT " + kFlightColumns + kFlightJoins + " WHERE f.same_as IS NULL";
+    std::string sql = "SELECT " + kFlightColumns + kFlightJoins +
+                      (filter.secondRecorders ? " WHERE 1" : " WHERE f.same_as IS NULL");
     if (filter.year)
         sql += std::string(" AND CAST(strftime('%Y', ") + kLocalTakeOff +
                ", 'unixepoch') AS INTEGER) = ?1";

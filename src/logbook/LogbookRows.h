@@ -47,6 +47,7 @@ struct ListFilter {
     std::optional<int> year;            // of the local take-off date
     std::optional<std::string> glider;  // name, spelling or number of the glider
     std::optional<std::string> site;    // name or number of the site
+    bool secondRecorders = false;       // also the logs of second recorders
 };
 
 struct FlightRow {
