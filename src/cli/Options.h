@@ -10,15 +10,16 @@
 namespace qr::cli {
 
 struct GlobalOptions {
-    std::optional<std::string> config;   // --config FILE
+    std::optional<std::string> config;  // --config FILE
+    std::optional<std::string> port;    // --port P, as given
+    std::optional<int> speedIndex;      // --speed BPS, as the index of the speed table
+    bool quiet = false;                 // -q, --quiet
+    bool help = false;                  // --help before any command
+    bool version = false;               // --version
+    std::string command;                // "" when none is given
+    std::vector<std::string> args;      // what follows the command
+
     std::optional<std::string> logbook;  // --logbook FILE
-    std::optional<std::string> port;     // --port P, as given
-    std::optional<int> speedIndex;       // --speed BPS, as the index of the speed table
-    bool quiet = false;                  // -q, --quiet
-    bool help = false;                   // --help before any command
-    bool version = false;                // --version
-    std::string command;                 // "" when none is given
-    std::vector<std::string> args;       // what follows the command
 };
 
 // The download speeds by index, as the logger's download sentence numbers them.
