@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <fstream>
 
+#include "logbook/Schema.h"
+
 namespace qr::logbook {
 
 namespace {
@@ -53,6 +55,7 @@ std::unique_ptr<Database> openConnection(const std::string& path, Database::Mode
     if (path != ":memory:" && cutShort(path))
         throw LogbookError(LogbookError::Kind::Damaged,
                            database->failureText(SQLITE_CORRUPT) + " (Datei zu kurz)");
+    schema::requireBook(*database);
     if (mode == Database::Mode::ReadOnly) return database;
     if (fresh) database->exec("PRAGMA page_size = " + std::to_string(kPageSize));
     database->exec("PRAGMA journal_mode = WAL");

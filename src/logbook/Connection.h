@@ -14,8 +14,9 @@ inline constexpr int kBusyTimeoutMilliseconds = 60000;
 // Opens the file and sets the connection up: the busy timeout, WAL (a new book also gets its
 // page size first), synchronous NORMAL (a crash of the program loses nothing committed; a
 // power cut at most the last commits, never the book's consistency), foreign keys on.
-// Reads the file's header before anything is written, so that a file that is no database or
-// a cut-off one fails with LogbookError (Damaged) and stays as it is.
+// Reads the file before anything is written, so that a file that is no database or a cut-off
+// one fails with LogbookError (Damaged), another program's database or a newer version's book
+// with LogbookError (NotABook), and each stays as it is.
 std::unique_ptr<Database> openConnection(const std::string& path, Database::Mode mode);
 
 }  // namespace qr::logbook

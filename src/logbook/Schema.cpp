@@ -107,9 +107,9 @@ int versionOf(Database& database) {
     return static_cast<int>(database.integerOf("PRAGMA user_version"));
 }
 
-void migrate(Database& database, int target) {
+void requireBook(Database& database) {
     const int applicationId = static_cast<int>(database.integerOf("PRAGMA application_id"));
-    int version = versionOf(database);
+    const int version = versionOf(database);
     if (version == 0 && database.integerOf("SELECT count(*) FROM sqlite_schema") != 0)
         notABook(database, "eine Datenbank eines anderen Programms");
     if (version != 0 && applicationId != kApplicationId)
@@ -118,6 +118,11 @@ void migrate(Database& database, int target) {
         notABook(database, "Version " + std::to_string(version) +
                                " einer neueren Programmversion; diese kennt bis Version " +
                                std::to_string(kCurrentVersion));
+}
+
+void migrate(Database& database, int target) {
+    requireBook(database);
+    int version = versionOf(database);
     while (version < target) {
         Transaction transaction(database);
         // Read again inside the transaction: another program may have taken the step.

@@ -18,8 +18,11 @@ inline constexpr int kApplicationId = 0x51524642;
 // The book's version (PRAGMA user_version).
 int versionOf(Database& database);
 
-// Brings a book up to the target version, step by step; an empty database becomes a book.
 // Throws LogbookError (NotABook) for a database of another program or of a newer version.
+// Reads only: it runs before anything is written to a file.
+void requireBook(Database& database);
+
+// Brings a book up to the target version, step by step; an empty database becomes a book.
 void migrate(Database& database, int target = kCurrentVersion);
 
 }  // namespace qr::logbook::schema
