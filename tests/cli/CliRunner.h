@@ -40,6 +40,15 @@ public:
 
     CliResult run(const std::vector<std::string>& args) const {
         const std::string outPath = root_ + "/.stdout", errPath = root_ + "/.stderr";
+        std::vector<std::string> command{QR_CLI};
+        command.insert(command.end(), args.begin(), args.end());
+        return finish(start(command, outPath, errPath), outPath, errPath);
+    }
+
+    // Starts a program (command[0], a path; the others its arguments) in this folder's
+    // environment, its output going to the two files, and returns at once.
+    pid_t start(const std::vector<std::string>& command, const std::string& outPath,
+                const std::string& errPath) const {
         // Everything the child needs is made before fork: a test may run threads (the
         // simulator), and the child only calls what is safe after fork.
         std::vector<std::string> env{"XDG_CONFIG_HOME=" + root_ + "/config",
@@ -54,8 +63,7 @@ public:
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::vector<std::string> argStore{QR_CLI};
-        argStore.insert(argStore.end(), args.begin(), args.end());
+        std::vector<std::string> argStore = command;
         std::vector<char*> argv;
         for (std::string& a : argStore) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -67,9 +75,14 @@ public:
             ::dup2(out, 1);
             ::dup2(err, 2);
             ::dup2(in, 0);
-            ::execve(QR_CLI, argv.data(), envp.data());
+            ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
+        return pid;
+    }
+
+    // Waits for a program start() began and reads what it wrote.
+    static CliResult finish(pid_t pid, const std::string& outPath, const std::string& errPath) {
         CliResult result;
         int status = 0;
         ::waitpid(pid, &status, 0);
