@@ -10,7 +10,7 @@ export QR_ROOT
 QR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
                    qt6-translations-l10n libudev-dev libsqlite3-dev)
 QR_TEST_PACKAGES=(clang-14 clang-format-14 libclang-rt-14-dev libbenchmark-dev libssl-dev openssl libgmp-dev
-                  python3 python3-cryptography gpsbabel xvfb xauth)
+                  python3 python3-cryptography gpsbabel xvfb xauth sqlite3)
 
 qr_missing_packages() {
     local p missing=()
