@@ -1,24 +1,19 @@
 #include "flight/BRecordSummary.h"
 
+#include "flight/IgcLines.h"
+
 namespace qr::flight {
 
 BRecordSummary bRecordSummary(std::string_view bytes) {
     BRecordSummary summary;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = bytes.size();
-        const std::string_view line = bytes.substr(start, end - start);
-        if (!line.empty() && line.front() == 'B') {
-            if (summary.count == 0) summary.first = std::string(line);
-            summary.last = std::string(line);
-            ++summary.count;
-        }
-        start = end + 1;
-        if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() &&
-            bytes[start] == '\n')
-            ++start;
-    }
+    std::string_view first, last;
+    forEachLine(bytes, [&](std::string_view line) {
+        if (line.empty() || line.front() != 'B') return;
+        if (summary.count++ == 0) first = line;
+        last = line;
+    });
+    summary.first = std::string(first);
+    summary.last = std::string(last);
     return summary;
 }
 

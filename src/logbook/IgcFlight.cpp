@@ -7,6 +7,8 @@
 #include "common/Text.h"
 #include "flight/FlightFacts.h"
 #include "flight/GreatCircle.h"
+#include "flight/IgcLines.h"
+#include "logbook/Sha256.h"
 #include "logger/TrackSplit.h"
 
 namespace qr::logbook {
@@ -55,13 +57,8 @@ struct Header {
 Header headerOf(std::string_view igc) {
     Header header;
     bool gliderSeen = false, siteSeen = false, zoneSeen = false;
-    std::size_t start = 0;
-    while (start < igc.size()) {
-        std::size_t end = igc.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = igc.size();
-        const std::string_view line = igc.substr(start, end - start);
-        start = end + 1;
-        if (line.empty() || line[0] != 'H') continue;
+    flight::forEachLine(igc, [&](std::string_view line) {
+        if (line.empty() || line[0] != 'H') return;
         if (header.dateRecord.empty() && isHeader(line, "DTE")) {
             header.dateRecord = std::string(line);
         } else if (!gliderSeen && isHeader(line, "GTY")) {
@@ -74,7 +71,7 @@ Header headerOf(std::string_view igc) {
             header.utcOffset = utcOffsetMinutes(headerValue(line));
             zoneSeen = true;
         }
-    }
+    });
     return header;
 }
 
@@ -92,19 +89,31 @@ std::int64_t dayStartUtc(const std::string& dateRecord) {
 // Metres between two nearby fixes: fixes a few seconds apart are close enough for a flat
 // earth at their mean latitude, which costs one cosine instead of the great circle's four
 // trigonometric functions.
-double hopMetres(const flight::Fix& a, const flight::Fix& b) {
-    const double meanLatitude = 0.5 * (a.latitude + b.latitude) * kDegreesToRadians;
-    double dLongitude = b.longitude - a.longitude;
-    if (dLongitude > 180) dLongitude -= 360;
-    if (dLongitude < -180) dLongitude += 360;
-    const double x = dLongitude * kDegreesToRadians * std::cos(meanLatitude);
-    const double y = (b.latitude - a.latitude) * kDegreesToRadians;
-    const double metres = flight::kEarthRadiusMetres * std::sqrt(x * x + y * y);
-    // A long hop (a gap in the log) is measured on the great circle.
-    return metres < 10000
-               ? metres
-               : flight::greatCircleMetres(a.latitude, a.longitude, b.latitude, b.longitude);
-}
+class HopMetres {
+public:
+    double operator()(const flight::Fix& a, const flight::Fix& b) {
+        const double meanLatitude = 0.5 * (a.latitude + b.latitude);
+        // The cosine changes by a few parts in a million over a hundredth of a degree.
+        if (std::abs(meanLatitude - cosLatitude_) > 0.01) {
+            cosLatitude_ = meanLatitude;
+            cos_ = std::cos(meanLatitude * kDegreesToRadians);
+        }
+        double dLongitude = b.longitude - a.longitude;
+        if (dLongitude > 180) dLongitude -= 360;
+        if (dLongitude < -180) dLongitude += 360;
+        const double x = dLongitude * kDegreesToRadians * cos_;
+        const double y = (b.latitude - a.latitude) * kDegreesToRadians;
+        const double metres = flight::kEarthRadiusMetres * std::sqrt(x * x + y * y);
+        // A long hop (a gap in the log) is measured on the great circle.
+        return metres < 10000
+                   ? metres
+                   : flight::greatCircleMetres(a.latitude, a.longitude, b.latitude, b.longitude);
+    }
+
+private:
+    double cosLatitude_ = 1000;  // the latitude of cos_, none at first
+    double cos_ = 1;
+};
 
 Position positionOf(const flight::Fix& fix, flight::AltitudeSource source) {
     return {fix.latitude, fix.longitude, flight::altitudeOf(fix, source)};
@@ -166,8 +175,12 @@ std::optional<int> utcOffsetMinutes(std::string_view value) {
 }
 
 DerivedFlight deriveFlight(std::string_view igc) {
+    return deriveFlight(igc, flight::bRecordSummary(igc));
+}
+
+DerivedFlight deriveFlight(std::string_view igc, flight::BRecordSummary fingerprint) {
     DerivedFlight flight;
-    flight.fingerprint = flight::bRecordSummary(igc);
+    flight.fingerprint = std::move(fingerprint);
     if (flight.fingerprint.count == 0) throw UnreadableFlight("keine B-Records");
     const std::vector<flight::Fix> fixes = flight::fixesOfIgcText(igc);
     if (fixes.empty()) throw UnreadableFlight("kein gültiger B-Record");
@@ -186,6 +199,7 @@ DerivedFlight deriveFlight(std::string_view igc) {
     flight.bestClimb = facts.greatestClimb;
     flight.largestDistance = facts.largestDistanceFromTakeOff;
 
+    HopMetres hopMetres;
     const flight::Fix* previous = nullptr;
     for (const flight::Fix& fix : fixes) {
         if (!fix.valid || fix.time < facts.takeOffTime || fix.time > facts.landingTime) continue;
@@ -195,6 +209,25 @@ DerivedFlight deriveFlight(std::string_view igc) {
         previous = &fix;
     }
     return flight;
+}
+
+PreparedIgc prepareIgc(std::string bytes,
+                       const std::function<bool(const flight::BRecordSummary&)>& known) {
+    PreparedIgc prepared;
+    prepared.bytes = std::move(bytes);
+    prepared.fingerprint = flight::bRecordSummary(prepared.bytes);
+    if (prepared.fingerprint.count == 0) {
+        prepared.unreadable = "keine B-Records";
+        return prepared;
+    }
+    if (known && known(prepared.fingerprint)) return prepared;
+    try {
+        prepared.derived = deriveFlight(prepared.bytes, prepared.fingerprint);
+        prepared.sha256 = hexDigest(sha256(prepared.bytes));
+    } catch (const UnreadableFlight& e) {
+        prepared.unreadable = e.what();
+    }
+    return prepared;
 }
 
 }  // namespace qr::logbook

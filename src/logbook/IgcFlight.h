@@ -3,6 +3,7 @@
 // values it keeps (date, glider, site, time zone) and the facts of the flight, worked out by
 // the flight cores. Plain functions over bytes; lines may end in CR LF, LF or CR.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -44,8 +45,25 @@ struct DerivedFlight {
 };
 
 // Throws UnreadableFlight for bytes without a B record, without a valid fix or without a
-// date record (HFDTE), or with a date that does not exist.
+// date record (HFDTE), or with a date that does not exist. The second form takes the
+// fingerprint already worked out.
 DerivedFlight deriveFlight(std::string_view igc);
+DerivedFlight deriveFlight(std::string_view igc, flight::BRecordSummary fingerprint);
+
+// An IGC text made ready for the book: all the work on its bytes that needs no database,
+// done where it costs the book's writer nothing (on another thread, before the write lock).
+struct PreparedIgc {
+    std::string bytes;
+    flight::BRecordSummary fingerprint;
+    std::optional<DerivedFlight> derived;  // none for a flight the book had, or unreadable
+    std::string sha256;                    // hexadecimal, with derived
+    std::string unreadable;                // why the bytes hold no flight, or ""
+};
+
+// `known` says whether the book has a flight of that fingerprint: then the bytes are not
+// worked on (the flight is "already there"). An empty `known` asks nothing.
+PreparedIgc prepareIgc(std::string bytes,
+                       const std::function<bool(const flight::BRecordSummary&)>& known = {});
 
 // The offset of a time zone record's value in minutes: "2", "+2.00", "-3.5", "+05:30",
 // "UTC+1" and the like; none for anything else or beyond ±14 hours.

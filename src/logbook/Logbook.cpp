@@ -11,6 +11,7 @@
 #include "logbook/Connection.h"
 #include "logbook/DownloadFlights.h"
 #include "logbook/Gliders.h"
+#include "logbook/ImportPipeline.h"
 #include "logbook/ImportWalk.h"
 #include "logbook/Schema.h"
 #include "logbook/SecondRecorders.h"
@@ -104,15 +105,14 @@ std::optional<std::int64_t> Logbook::flightOf(const flight::BRecordSummary& fing
     return query->integer(0);
 }
 
-std::int64_t Logbook::storeIgc(std::string_view igc) {
-    const std::string key = hexDigest(sha256(igc));
+std::int64_t Logbook::storeIgc(std::string_view igc, const std::string& sha256) {
     {
         const auto known = database_->cached("SELECT id FROM igc WHERE sha256 = ?");
-        known->bind(1, key);
+        known->bind(1, sha256);
         if (known->step()) return known->integer(0);
     }
     database_->cached("INSERT INTO igc (sha256, bytes) VALUES (?, ?)")
-        ->bind(1, key)
+        ->bind(1, sha256)
         .bind(2, Blob{igc})
         .run();
     return database_->lastInsertId();
@@ -130,9 +130,9 @@ void Logbook::addSource(std::int64_t flight, Origin origin, const std::string& w
         .run();
 }
 
-std::int64_t Logbook::insertFlight(std::string_view igc, const DerivedFlight& derived,
-                                   Origin origin) {
-    const std::int64_t igcId = storeIgc(igc);
+std::int64_t Logbook::insertFlight(const PreparedIgc& prepared, Origin origin) {
+    const DerivedFlight& derived = *prepared.derived;
+    const std::int64_t igcId = storeIgc(prepared.bytes, prepared.sha256);
     database_
         ->cached(
             "INSERT INTO flight (first_b, last_b, b_count, igc_id, igc_origin, takeoff_utc,"
@@ -177,6 +177,7 @@ void Logbook::storeDerived(std::int64_t id, const DerivedFlight& derived) {
     database_
         ->cached(
             "UPDATE flight SET takeoff_utc = ?1, landing_utc = ?2, utc_offset_min = ?3,"
+            " local_date = date(?1 + coalesce(?3, 0) * 60, 'unixepoch'),"
             " duration_s = ?4, takeoff_lat = ?5, takeoff_lon = ?6, takeoff_alt = ?7,"
             " landing_lat = ?8, landing_lon = ?9, landing_alt = ?10, max_alt = ?11,"
             " alt_gain = ?12, best_climb = ?13, max_distance_m = ?14, track_length_m = ?15,"
@@ -216,7 +217,7 @@ void Logbook::replaceIgc(std::int64_t flight, std::string_view igc, Origin origi
         if (current->step()) old = current->integer(0);
     }
     database_->cached("UPDATE flight SET igc_id = ?, igc_origin = ? WHERE id = ?")
-        ->bind(1, storeIgc(igc))
+        ->bind(1, storeIgc(igc, hexDigest(sha256(igc))))
         .bind(2, originText(origin))
         .bind(3, flight)
         .run();
@@ -230,26 +231,24 @@ void Logbook::replaceIgc(std::int64_t flight, std::string_view igc, Origin origi
 }
 
 AddResult Logbook::addIgc(std::string_view igc, Origin origin, const std::string& where) {
-    const flight::BRecordSummary fingerprint = flight::bRecordSummary(igc);
-    if (fingerprint.count == 0) return notRead("keine B-Records");
-    // The work on the bytes happens before the write lock is taken; a flight already there
-    // needs none of it.
-    std::optional<DerivedFlight> derived;
-    try {
-        if (!flightOf(fingerprint)) derived = deriveFlight(igc);
-    } catch (const UnreadableFlight& e) {
-        return notRead(e.what());
-    }
+    PreparedIgc prepared = prepareIgc(std::string(igc), [this](const flight::BRecordSummary& f) {
+        return flightOf(f).has_value();
+    });
+    return addPrepared(prepared, origin, where);
+}
+
+AddResult Logbook::addPrepared(PreparedIgc& prepared, Origin origin, const std::string& where) {
+    if (!prepared.unreadable.empty()) return notRead(prepared.unreadable);
     AddResult result;
     Transaction transaction(*database_);
-    if (const auto known = flightOf(fingerprint)) {
+    if (const auto known = flightOf(prepared.fingerprint)) {
         addSource(*known, origin, where);
         if (origin == Origin::Save) {
             const auto kept = database_->cached("SELECT igc_origin FROM flight WHERE id = ?");
             kept->bind(1, *known);
             if (kept->step() && originOf(kept->text(0)) == Origin::Download) {
                 try {
-                    replaceIgc(*known, igc, origin);
+                    replaceIgc(*known, prepared.bytes, origin);
                 } catch (const UnreadableFlight&) {
                     // The logger's text stays.
                 }
@@ -260,12 +259,12 @@ AddResult Logbook::addIgc(std::string_view igc, Origin origin, const std::string
         result.flight = *known;
         return result;
     }
-    try {
-        if (!derived) derived = deriveFlight(igc);
-    } catch (const UnreadableFlight& e) {
-        return notRead(e.what());
+    // Known when it was prepared, gone since (another program's change): prepared now.
+    if (!prepared.derived) {
+        prepared = prepareIgc(std::move(prepared.bytes));
+        if (!prepared.unreadable.empty()) return notRead(prepared.unreadable);
     }
-    const std::int64_t id = insertFlight(igc, *derived, origin);
+    const std::int64_t id = insertFlight(prepared, origin);
     addSource(id, origin, where);
     {
         const auto sameAs = database_->cached("SELECT same_as FROM flight WHERE id = ?");
@@ -307,19 +306,13 @@ FileReport Logbook::recordSavedFile(const std::string& path) {
 ImportTotals Logbook::importPaths(const std::vector<std::string>& paths,
                                   const std::function<void(const FileReport&)>& each) {
     ImportTotals totals;
-    for (const FoundFile& file : findIgcFiles(paths)) {
+    ImportPipeline files(findIgcFiles(paths), path());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        PreparedFile file = files.next();
         FileReport report;
-        if (file.error) {
-            static_cast<AddResult&>(report) = notRead(*file.error);
-        } else {
-            try {
-                static_cast<AddResult&>(report) =
-                    addIgc(readWholeFile(file.path), Origin::Import, absolutePath(file.path));
-            } catch (const EInOutError& e) {
-                static_cast<AddResult&>(report) = notRead(e.what());
-            }
-        }
-        report.path = file.path;
+        static_cast<AddResult&>(report) =
+            addPrepared(file.igc, Origin::Import, absolutePath(file.file.path));
+        report.path = file.file.path;
         totals.count(report);
         if (each) each(report);
     }

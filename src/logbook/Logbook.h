@@ -97,9 +97,10 @@ public:
                          const std::function<void(const FileReport&)>& each);
 
 private:
-    std::int64_t insertFlight(std::string_view igc, const DerivedFlight& derived, Origin origin);
+    AddResult addPrepared(PreparedIgc& prepared, Origin origin, const std::string& where);
+    std::int64_t insertFlight(const PreparedIgc& prepared, Origin origin);
     void storeDerived(std::int64_t id, const DerivedFlight& derived);
-    std::int64_t storeIgc(std::string_view igc);
+    std::int64_t storeIgc(std::string_view igc, const std::string& sha256);
     void addSource(std::int64_t flight, Origin origin, const std::string& where);
     std::optional<std::int64_t> flightOf(const flight::BRecordSummary& fingerprint);
     void replaceIgc(std::int64_t flight, std::string_view igc, Origin origin);

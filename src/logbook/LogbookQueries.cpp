@@ -1,4 +1,5 @@
 // Reading the book: the flight list, one flight, its bytes, the statistics, gliders, sites.
+#include <algorithm>
 #include <string>
 
 #include "logbook/Logbook.h"
@@ -6,9 +7,6 @@
 namespace qr::logbook {
 
 namespace {
-
-// The local take-off time in seconds since 1970 (UTC when the offset is unknown).
-constexpr const char* kLocalTakeOff = "(f.takeoff_utc + coalesce(f.utc_offset_min, 0) * 60)";
 
 const std::string kFlightColumns =
     "f.id, f.takeoff_utc, f.landing_utc, f.utc_offset_min, f.duration_s, f.max_alt,"
@@ -52,9 +50,7 @@ std::optional<PositionRow> positionAt(const Statement& row, int column) {
 std::vector<FlightRow> Logbook::flights(const ListFilter& filter) {
     std::string sql = "SELECT " + kFlightColumns + kFlightJoins +
                       (filter.secondRecorders ? " WHERE 1" : " WHERE f.same_as IS NULL");
-    if (filter.year)
-        sql += std::string(" AND CAST(strftime('%Y', ") + kLocalTakeOff +
-               ", 'unixepoch') AS INTEGER) = ?1";
+    if (filter.year) sql += " AND CAST(substr(f.local_date, 1, 4) AS INTEGER) = ?1";
     if (filter.glider)
         sql +=
             " AND (g.name = ?2 COLLATE NOCASE OR CAST(g.id AS TEXT) = ?2 OR EXISTS (SELECT 1"
@@ -122,42 +118,54 @@ std::optional<std::string> Logbook::igcBytes(std::int64_t id) {
 }
 
 std::vector<StatsRow> Logbook::statistics(GroupBy by) {
-    std::string key;
+    // The plain scan of the flights is the fastest way through them all (not the index of
+    // second recorders, which leads to every row one by one).
+    std::string key, from = " FROM flight f NOT INDEXED";
     switch (by) {
         case GroupBy::Year:
-            key = std::string("strftime('%Y', ") + kLocalTakeOff + ", 'unixepoch')";
+            key = "substr(f.local_date, 1, 4)";
             break;
         case GroupBy::Month:
-            key = std::string("strftime('%Y-%m', ") + kLocalTakeOff + ", 'unixepoch')";
+            key = "substr(f.local_date, 1, 7)";
             break;
         case GroupBy::Glider:
             key = "coalesce(g.name, '')";
+            from += " LEFT JOIN glider g ON g.id = f.glider_id";
             break;
         case GroupBy::Site:
             key = "coalesce(s.name, '')";
+            from += " LEFT JOIN site s ON s.id = f.site_id";
             break;
     }
-    const std::string sums =
-        " count(*), sum(f.duration_s), count(f.xc_points), total(f.xc_km), total(f.xc_points),"
-        " max(f.duration_s), coalesce(max(f.xc_points), 0)" +
-        kFlightJoins + " WHERE f.same_as IS NULL";
+    const auto query =
+        database_->cached("SELECT " + key +
+                          ", count(*), sum(f.duration_s), count(f.xc_points), total(f.xc_km),"
+                          " total(f.xc_points), max(f.duration_s), coalesce(max(f.xc_points), 0)" +
+                          from + " WHERE f.same_as IS NULL GROUP BY 1 ORDER BY 1");
     std::vector<StatsRow> rows;
-    auto read = [&rows](Statement& query, int first, bool total) {
-        while (query.step()) {
-            StatsRow& row = rows.emplace_back();
-            row.total = total;
-            row.key = total ? "Summe" : query.text(0);
-            row.flights = static_cast<int>(query.integer(first));
-            row.seconds = query.integer(first + 1);
-            row.scored = static_cast<int>(query.integer(first + 2));
-            row.xcontestKm = query.real(first + 3);
-            row.xcontestPoints = query.real(first + 4);
-            row.longestSeconds = static_cast<int>(query.integer(first + 5));
-            row.bestPoints = query.real(first + 6);
-        }
-    };
-    read(*database_->cached("SELECT " + key + "," + sums + " GROUP BY 1 ORDER BY 1"), 1, false);
-    read(*database_->cached("SELECT" + sums), 0, true);
+    StatsRow total;
+    total.key = "Summe";
+    total.total = true;
+    while (query->step()) {
+        StatsRow& row = rows.emplace_back();
+        row.key = query->text(0);
+        row.flights = static_cast<int>(query->integer(1));
+        row.seconds = query->integer(2);
+        row.scored = static_cast<int>(query->integer(3));
+        row.xcontestKm = query->real(4);
+        row.xcontestPoints = query->real(5);
+        row.longestSeconds = static_cast<int>(query->integer(6));
+        row.bestPoints = query->real(7);
+        // The totals from the groups: every flight is in exactly one.
+        total.flights += row.flights;
+        total.seconds += row.seconds;
+        total.scored += row.scored;
+        total.xcontestKm += row.xcontestKm;
+        total.xcontestPoints += row.xcontestPoints;
+        total.longestSeconds = std::max(total.longestSeconds, row.longestSeconds);
+        total.bestPoints = std::max(total.bestPoints, row.bestPoints);
+    }
+    rows.push_back(total);
     return rows;
 }
 

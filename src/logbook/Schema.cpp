@@ -82,6 +82,8 @@ CREATE TABLE flight_source (
 constexpr const char* kVersion2 = R"sql(
 ALTER TABLE flight ADD COLUMN same_as INTEGER REFERENCES flight(id);
 CREATE INDEX flight_same_as ON flight(same_as);
+ALTER TABLE flight ADD COLUMN local_date TEXT NOT NULL DEFAULT '';
+UPDATE flight SET local_date = date(takeoff_utc + coalesce(utc_offset_min, 0) * 60, 'unixepoch');
 CREATE VIRTUAL TABLE site_area USING rtree(id, south, north, west, east);
 INSERT INTO site_area SELECT id, latitude, latitude, longitude, longitude FROM site;
 CREATE TRIGGER site_area_insert AFTER INSERT ON site BEGIN

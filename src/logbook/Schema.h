@@ -6,7 +6,8 @@
 // Version 1: the IGC bytes (once per SHA-256), flights with their facts, scores, glider and
 //            site, where each flight was seen, gliders with their header spellings, sites.
 // Version 2: second recorders (a flight's log from another recorder points to the flight it
-//            repeats) and an R*Tree over the sites for the nearest-site query.
+//            repeats), an R*Tree over the sites for the nearest-site query, and the local
+//            date of the take-off kept for the sums per year and month.
 #include "logbook/Sqlite.h"
 
 namespace qr::logbook::schema {
