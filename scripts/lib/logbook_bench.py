@@ -24,7 +24,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import xc_bench  # noqa: E402  the reference scorer's command line, as the scorer's benchmark runs it
+import xc_bench  # noqa: E402  the reference scorer as its benchmark runs it; the report
 
 BEGIN = "<!-- logbook begin -->"
 END = "<!-- logbook end -->"
@@ -192,13 +192,7 @@ def main():
            f"{median_of(stats_runs)[0] * 1000:.0f} ms (median of 5).",
            "", END]
     section = "\n".join(out)
-    text = open(args.report).read() if os.path.exists(args.report) else ""
-    if BEGIN in text and END in text:
-        text = text[:text.index(BEGIN)] + section + text[text.index(END) + len(END):]
-    else:
-        text = text.rstrip("\n") + "\n\n" + section + "\n"
-    with open(args.report, "w") as f:
-        f.write(text)
+    xc_bench.write_section(args.report, BEGIN, END, section)
     print(section)
     return 0
 

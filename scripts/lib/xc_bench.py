@@ -50,6 +50,18 @@ def run_ours(tool, igc, rules):
     return wall, cols[2], float(cols[4]), cols[5] == "yes", float(cols[6]) / 1000
 
 
+def write_section(report, begin, end, section):
+    """Puts the section (its markers included) in place of the one between the markers, or
+    at the end of the report; the rest of the report stays as it is."""
+    text = open(report).read() if os.path.exists(report) else ""
+    if begin in text and end in text:
+        text = text[:text.index(begin)] + section + text[text.index(end) + len(end):]
+    else:
+        text = text.rstrip("\n") + "\n\n" + section + "\n"
+    with open(report, "w") as f:
+        f.write(text)
+
+
 def fixes_of(igc):
     with open(igc, "rb") as f:
         return sum(1 for line in f if line.startswith(b"B"))
@@ -119,14 +131,7 @@ def main():
                    f"{'' if ref[3] else ' (not optimal)'} | {ours[1]} {ours[2]:.2f}"
                    f"{'' if ours[3] else ' (not proven)'} |")
     out += ["", END]
-    section = "\n".join(out)
-    text = open(args.report).read() if os.path.exists(args.report) else ""
-    if BEGIN in text and END in text:
-        text = text[:text.index(BEGIN)] + section + text[text.index(END) + len(END):]
-    else:
-        text = text.rstrip("\n") + "\n\n" + section + "\n"
-    with open(args.report, "w") as f:
-        f.write(text)
+    write_section(args.report, BEGIN, END, "\n".join(out))
     print(f"wrote {args.report}: ratio {ratio:.3f}, slowest {slowest[4][0]:.3f} s")
     return 0
 

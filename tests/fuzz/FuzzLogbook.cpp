@@ -14,12 +14,22 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
+// One book in memory for every input, emptied before each: making the tables anew would
+// take most of the time.
+qr::logbook::Logbook& emptyBook() {
+    static qr::logbook::Logbook book(":memory:");
+    book.database().exec(
+        "DELETE FROM flight_source; UPDATE flight SET same_as = NULL; DELETE FROM flight;"
+        "DELETE FROM igc; DELETE FROM site; DELETE FROM glider_spelling; DELETE FROM glider");
+    return book;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qr::logbook;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    Logbook book(":memory:");
+    Logbook& book = emptyBook();
     const AddResult first = book.addIgc(bytes, Origin::Import, "/fuzz/a.igc");
     if (first.outcome == AddResult::Outcome::NotRead) {
         check(!first.reason.empty());
