@@ -745,13 +745,15 @@ def main():
     out += ["", f"{len([r for r in summary if r[5] == verdict(True)])} goals met, "
                 f"{failures} missed.", ""]
     out += ["\n\n".join(details), ""]
-    # The cross-country section is written by scripts/bench-xc; keep it as it is.
+    # The cross-country section is written by scripts/bench-xc, the flight book's by
+    # scripts/bench-logbook; keep them as they are.
     kept = ""
     if os.path.exists(args.out):
         previous = open(args.out).read()
-        begin, end = "<!-- xc-score begin -->", "<!-- xc-score end -->"
-        if begin in previous and end in previous:
-            kept = previous[previous.index(begin):previous.index(end) + len(end)] + "\n"
+        for name in ("xc-score", "logbook"):
+            begin, end = f"<!-- {name} begin -->", f"<!-- {name} end -->"
+            if begin in previous and end in previous:
+                kept += previous[previous.index(begin):previous.index(end) + len(end)] + "\n"
     with open(args.out, "w") as f:
         f.write("\n".join(out) + ("\n" + kept if kept else ""))
     print(f"wrote {args.out}: {failures} goal(s) missed")

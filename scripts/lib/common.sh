@@ -7,15 +7,16 @@ export QR_ROOT
 # them (the release stage of scripts/test checks that).
 # qt6-translations-l10n: Qt's own German texts (standard buttons, directory chooser).
 # libudev-dev: the system's device database, for naming the serial devices present.
+# libsqlite3-dev: the flight book's database.
 QR_PROGRAM_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev qt6-translations-l10n
-                     libudev-dev)
+                     libudev-dev libsqlite3-dev)
 # ... and with the test framework, the normal build.
 QR_BUILD_PACKAGES=("${QR_PROGRAM_PACKAGES[@]}" libgtest-dev libgmock-dev)
 # locales: the regional formats the tests run under (de_DE.UTF-8, en_GB.UTF-8).
 # The Debian package: its build (debhelper, man pages from scdoc) and its checks.
 QR_PACKAGE_PACKAGES=(debhelper dpkg-dev scdoc lintian desktop-file-utils appstream)
 QR_TEST_PACKAGES=(clang-14 clang-format-14 libclang-rt-14-dev libbenchmark-dev libssl-dev openssl libgmp-dev
-                  python3 python3-cryptography gpsbabel xvfb xauth locales)
+                  python3 python3-cryptography gpsbabel xvfb xauth locales sqlite3)
 
 qr_missing_packages() {
     local p missing=()

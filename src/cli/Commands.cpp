@@ -8,7 +8,7 @@ const std::vector<Command>& commandTable() {
     static const std::vector<Command> table = {
         portsCommand(),  statusCommand(),   onCommand(),      offCommand(),
         deleteCommand(), downloadCommand(), flightsCommand(), saveCommand(),
-        scoreCommand(),  settingsCommand(), verifyCommand(),
+        scoreCommand(),  settingsCommand(), verifyCommand(),  logCommand(),
     };
     return table;
 }
@@ -25,6 +25,7 @@ std::string programHelp() {
         "\n"
         "Optionen (vor dem Befehl):\n"
         "  --config DATEI  die Einstellungsdatei (sonst die des Programms)\n"
+        "  --logbook DATEI das Flugbuch (sonst das des Programms)\n"
         "  --port P        COM-Nummer (COM3, 3) oder Gerätepfad (/dev/ttyUSB0)\n"
         "  --speed BPS     Download-Geschwindigkeit: 4800 9600 19200 38400 57600 115200\n"
         "  -q, --quiet     kein Fortschritt\n"

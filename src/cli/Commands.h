@@ -30,6 +30,7 @@ Command saveCommand();
 Command scoreCommand();
 Command settingsCommand();
 Command verifyCommand();
+Command logCommand();
 
 // "Aufruf: quendarix-cli [OPTIONEN] <synopsis>" and the help text.
 std::string commandHelp(const Command& command);

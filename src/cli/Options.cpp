@@ -47,6 +47,8 @@ GlobalOptions parseGlobalOptions(const std::vector<std::string>& args,
             options.version = true;
         } else if (name == "--config") {
             options.config = takeValue(name, inlineValue, args, i, commandNames);
+        } else if (name == "--logbook") {
+            options.logbook = takeValue(name, inlineValue, args, i, commandNames);
         } else if (name == "--port") {
             options.port = takeValue(name, inlineValue, args, i, commandNames);
         } else if (name == "--speed") {

@@ -18,6 +18,8 @@ struct GlobalOptions {
     bool version = false;               // --version
     std::string command;                // "" when none is given
     std::vector<std::string> args;      // what follows the command
+
+    std::optional<std::string> logbook;  // --logbook FILE
 };
 
 // The download speeds by index, as the logger's download sentence numbers them.

@@ -6,17 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "flight/BRecordSummary.h"
+
 namespace qr::cli {
 
-struct BRecordSummary {
-    int count = 0;
-    std::string first;
-    std::string last;
-    bool operator==(const BRecordSummary&) const = default;
-};
-
-// The B records of a file's bytes; lines end with CR LF, LF or CR.
-BRecordSummary bRecordSummary(std::string_view bytes);
+using flight::BRecordSummary;
+using flight::bRecordSummary;
 
 // The .igc files of a folder (not hidden ones), read once.
 class SavedFlightIndex {

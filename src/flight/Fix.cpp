@@ -1,5 +1,7 @@
 #include "flight/Fix.h"
 
+#include "flight/IgcLines.h"
+
 namespace qr::flight {
 namespace {
 
@@ -96,13 +98,7 @@ std::vector<Fix> fixesOf(std::span<const std::string> lines) {
 
 std::vector<Fix> fixesOfIgcText(std::string_view text) {
     FixCollector collector;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        collector.add(text.substr(start, end - start));
-        start = end + 1;
-    }
+    forEachLine(text, [&collector](std::string_view line) { collector.add(line); });
     return collector.take();
 }
 

@@ -212,7 +212,8 @@ std::vector<std::string> completeNewestFirst(const std::string& folder) {
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return b.first < a.first; });
     std::vector<std::string> paths;
-    for (const auto& [key, name] : found) paths.push_back(folder + name);
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    for (const auto& [key, name] : found) paths.push_back(prefix + name);
     return paths;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flight/Fix.h"
+#include "xc/Score.h"
 
 namespace qr {
 
@@ -28,7 +29,7 @@ public:
     void stop() { thread_.request_stop(); }
     bool finished() const { return finished_; }
 
-    static constexpr double kSecondsPerFlight = 5;
+    static constexpr double kSecondsPerFlight = xc::kListTimeLimitSeconds;
     // The line an entry shows while its score is being worked out.
     static std::string pendingLine();
 

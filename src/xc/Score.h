@@ -13,6 +13,10 @@
 
 namespace qr::xc {
 
+// The time a flight's score may take where a list waits for it (the track list, the flight
+// list, the flight book); a longer search gives the best found, not proven optimal.
+inline constexpr double kListTimeLimitSeconds = 5;
+
 struct ScoreOptions {
     std::optional<double> maxTimeSeconds;  // then the best found, maybe not proven optimal
     // Score only the flights found in the log (the best of them); false: the whole log,

@@ -64,7 +64,17 @@ public:
     pid_t start(const std::vector<std::string>& args, long fileSizeLimit = 0,
                 const std::string& program = QR_CLI,
                 const std::function<void()>& inChild = {}) const {
-        const std::string outPath = root_ + "/.stdout", errPath = root_ + "/.stderr";
+        std::vector<std::string> command{program};
+        command.insert(command.end(), args.begin(), args.end());
+        return startCommand(command, root_ + "/.stdout", root_ + "/.stderr", fileSizeLimit,
+                            inChild);
+    }
+
+    // Starts a program (command[0], a path; the others its arguments) in this folder's
+    // environment, its output going to the two files, and returns at once.
+    pid_t startCommand(const std::vector<std::string>& command, const std::string& outPath,
+                       const std::string& errPath, long fileSizeLimit = 0,
+                       const std::function<void()>& inChild = {}) const {
         // Everything the child needs is made before fork: a test may run threads (the
         // simulator), and the child only calls what is safe after fork.
         std::vector<std::string> env{"XDG_CONFIG_HOME=" + root_ + "/config",
@@ -81,8 +91,7 @@ public:
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::vector<std::string> argStore{program};
-        argStore.insert(argStore.end(), args.begin(), args.end());
+        std::vector<std::string> argStore = command;
         std::vector<char*> argv;
         for (std::string& a : argStore) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -111,13 +120,16 @@ public:
     }
 
     // Waits for a program that start began.
-    CliResult wait(pid_t pid) const {
+    CliResult wait(pid_t pid) const { return finish(pid, root_ + "/.stdout", root_ + "/.stderr"); }
+
+    // Waits for a program startCommand began and reads what it wrote.
+    static CliResult finish(pid_t pid, const std::string& outPath, const std::string& errPath) {
         CliResult result;
         int status = 0;
         ::waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.out = read(root_ + "/.stdout");
-        result.err = errSoFar();
+        result.out = read(outPath);
+        result.err = read(errPath);
         return result;
     }
 

@@ -1,0 +1,142 @@
+// log SUBCOMMAND ...: the flight book.
+#include "cli/LogCommand.h"
+
+#include <cerrno>
+#include <chrono>
+#include <ostream>
+
+#include "app/SettingsStore.h"
+#include "cli/CliErrors.h"
+#include "cli/Commands.h"
+#include "common/Errors.h"
+#include "common/NewFile.h"
+#include "logbook/ScoreWorker.h"
+
+namespace qr::cli {
+
+namespace {
+
+const std::vector<LogSubcommand>& subcommands() {
+    static const std::vector<LogSubcommand> table = {
+        logImport(),  logList(),  logShow(),    logEdit(),   logStats(),
+        logGliders(), logSites(), logRebuild(), logExport(),
+    };
+    return table;
+}
+
+std::string logHelp() {
+    std::string text =
+        "Das Flugbuch: jeder Flug einmal, mit Dauer, Höhen, Wertung, Fluggerät, Startplatz und\n"
+        "Kommentar, gefüllt aus Downloads, gespeicherten Dateien und importierten IGC-Dateien.\n"
+        "Es liegt in ~/.local/share/QuendarixReader/flugbuch.sqlite (oder --logbook DATEI vor\n"
+        "dem Befehl, oder [Flugbuch] Datei= in den Einstellungen).\n"
+        "\n"
+        "Unterbefehle (Hilfe: quendarix-cli log UNTERBEFEHL --help):\n";
+    for (const LogSubcommand& s : subcommands()) {
+        std::string line = "  " + s.name;
+        line += std::string(line.size() < 12 ? 12 - line.size() : 1, ' ');
+        text += line + s.summary + "\n";
+    }
+    return text;
+}
+
+std::string subcommandHelp(const LogSubcommand& s) {
+    return "Aufruf: quendarix-cli [OPTIONEN] log " + s.synopsis + "\n\n" + s.help;
+}
+
+int runLog(CliContext& context, const std::vector<std::string>& args) {
+    const Command command = logCommand();
+    if (args.empty() || args.front() == "--help" || args.front() == "-h") {
+        context.out() << commandHelp(command);
+        return kDone;
+    }
+    for (const LogSubcommand& s : subcommands()) {
+        if (s.name != args.front()) continue;
+        const CommandArgs parsed = parseCommandArgs(
+            "log " + s.name, std::vector<std::string>(args.begin() + 1, args.end()), s.valueOptions,
+            s.flagOptions);
+        if (parsed.help) {
+            context.out() << subcommandHelp(s);
+            return kDone;
+        }
+        try {
+            return s.run(context, parsed);
+        } catch (const logbook::LogbookError& e) {
+            if (e.kind() != logbook::LogbookError::Kind::Damaged) throw;
+            throw logbook::LogbookError(
+                e.kind(), std::string(e.what()) +
+                              ". Ein neues Flugbuch aus dem Download-Archiv und IGC-Ordnern baut"
+                              " 'quendarix-cli --logbook NEUE-DATEI log rebuild --into"
+                              " NEUE-DATEI [ORDNER...]'");
+        }
+    }
+    throw UsageError("Unbekannter Unterbefehl für 'log': " + args.front());
+}
+
+}  // namespace
+
+std::string logbookPath(CliContext& context) {
+    if (context.options().logbook) return *context.options().logbook;
+    const QString configured = context.settings().readString("Flugbuch", "Datei", QString());
+    if (!configured.isEmpty()) return configured.toLocal8Bit().toStdString();
+    return logbook::Logbook::defaultPath();
+}
+
+std::unique_ptr<logbook::Logbook> openLogbook(CliContext& context, bool create) {
+    const std::string path = logbookPath(context);
+    try {
+        return std::make_unique<logbook::Logbook>(
+            path,
+            create ? logbook::Logbook::Open::CreateIfMissing : logbook::Logbook::Open::Existing);
+    } catch (const logbook::LogbookError& e) {
+        if (create || e.kind() != logbook::LogbookError::Kind::Access) throw;
+        throw logbook::LogbookError(e.kind(), std::string(e.what()) +
+                                                  " (ein Flugbuch entsteht mit 'quendarix-cli"
+                                                  " log import ORDNER')");
+    }
+}
+
+std::int64_t flightNumberOf(logbook::Logbook& book, const std::string& text) {
+    std::int64_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9' || number > 1000000000)
+            throw UsageError("Keine Flugnummer: " + text);
+        number = number * 10 + (c - '0');
+    }
+    if (text.empty() || number < 1) throw UsageError("Keine Flugnummer: " + text);
+    if (!book.flight(number))
+        throw RefusedError("Flug " + text + " gibt es im Flugbuch " + book.path() + " nicht");
+    return number;
+}
+
+void writeNewFile(CliContext& context, const std::string& path, std::string_view bytes) {
+    if (path == "-") {
+        context.out().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        context.out().flush();
+        return;
+    }
+    qr::writeNewFile(path, bytes);
+}
+
+void scoreFlights(CliContext& context, const std::string& bookPath) {
+    ProgressReport progress = context.progress();
+    const auto start = std::chrono::steady_clock::now();
+    logbook::ScoreWorker worker(bookPath, {}, [&](int done, int total) {
+        progress.update(
+            {static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total),
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+             "Flüge gewertet"});
+    });
+    if (worker.total() == 0) return;
+    worker.wait();
+    const auto error = worker.error();
+    progress.finish(!error);
+    if (error) context.warn(*error + " (die übrigen Wertungen folgen beim nächsten Import)");
+}
+
+Command logCommand() {
+    return {"log", "log UNTERBEFEHL [ARGUMENTE]", "das Flugbuch: importieren, auflisten, auswerten",
+            logHelp(), runLog};
+}
+
+}  // namespace qr::cli
