@@ -42,6 +42,8 @@ GlobalOptions parseGlobalOptions(const std::vector<std::string>& args) {
             options.version = true;
         } else if (name == "--config") {
             options.config = takeValue(name, inlineValue, args, i);
+        } else if (name == "--trace") {
+            options.trace = takeValue(name, inlineValue, args, i);
         } else if (name == "--port") {
             options.port = takeValue(name, inlineValue, args, i);
         } else if (name == "--speed") {
