@@ -13,6 +13,7 @@
 #include "app/PortTable.h"
 #include "app/SettingsStore.h"
 #include "qvdsim/LoggerSimulator.h"
+#include "serial/SerialTrace.h"
 #include "serial/TComPort.h"
 
 namespace {
@@ -54,6 +55,16 @@ struct Line {
     qr::TComPort port;
 };
 
+// Every port opened while it lives traces its line into a temporary file.
+struct Traced {
+    Traced() {
+        qr::TCustomComPort::setTraceFile(
+            std::make_shared<qr::serial::TraceFile>(dir.filePath("trace").toStdString()));
+    }
+    ~Traced() { qr::TCustomComPort::setTraceFile(nullptr); }
+    QTemporaryDir dir;
+};
+
 void pumpUntil(const std::function<bool()>& done) {
     const auto end = Clock::now() + std::chrono::seconds(60);
     while (!done() && Clock::now() < end)
@@ -61,7 +72,7 @@ void pumpUntil(const std::function<bool()>& done) {
 }
 
 // Bytes from the far end to a handler that reads them, as fast as the pty carries them.
-void BM_SerialReceive(benchmark::State& state) {
+void serialReceive(benchmark::State& state) {
     Line line;
     std::size_t received = 0;
     line.port.OnRxChar = [&](qr::TCustomComPort& sender, int) {
@@ -77,7 +88,16 @@ void BM_SerialReceive(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
+void BM_SerialReceive(benchmark::State& state) {
+    serialReceive(state);
+}
+// The same with every byte written to a trace on the way.
+void BM_SerialReceiveTraced(benchmark::State& state) {
+    const Traced traced;
+    serialReceive(state);
+}
 BENCHMARK(BM_SerialReceive)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SerialReceiveTraced)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Bytes queued with WriteText in sentence-sized pieces until the far end has them all.
 void BM_SerialSend(benchmark::State& state) {
@@ -107,7 +127,7 @@ void BM_SerialSend(benchmark::State& state) {
 BENCHMARK(BM_SerialSend)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From a byte written at the far end to OnRxChar running on the GUI thread.
-void BM_SerialRxLatency(benchmark::State& state) {
+void serialRxLatency(benchmark::State& state) {
     Line line;
     Clock::time_point sentAt, handledAt;
     bool handled = false;
@@ -125,7 +145,15 @@ void BM_SerialRxLatency(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(handledAt - sentAt).count());
     }
 }
+void BM_SerialRxLatency(benchmark::State& state) {
+    serialRxLatency(state);
+}
+void BM_SerialRxLatencyTraced(benchmark::State& state) {
+    const Traced traced;
+    serialRxLatency(state);
+}
 BENCHMARK(BM_SerialRxLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SerialRxLatencyTraced)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A paced download from the simulated logger: the time it takes against the line time
 // (10 bits per byte at the chosen speed); the counter ratio should stay near 1.

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Times quendarix-cli for bench/REPORT.md: a full-size download from the simulator at
-115200 bps, `settings send` (its wall time and the processor time it takes while it mostly
-waits), and `save --all` of every flight of that memory.
+115200 bps, the same download with the serial line traced (--trace), `settings send` (its
+wall time and the processor time it takes while it mostly waits), and `save --all` of every
+flight of that memory.
 
 Writes key=value lines (the form of bench_download's output) to --out:
   lines, bytes, line_time_s, quiet_time_s, status_s, download_s, download_status, kept_bytes,
-  flights, settings_s, settings_cpu_s, settings_status, save_all_s, save_all_files,
-  save_again_s
+  flights, trace_download_s, trace_download_status, trace_kept_bytes, trace_file_bytes,
+  trace_lines, trace_rx_bytes, settings_s, settings_cpu_s, settings_status, save_all_s,
+  save_all_files, save_again_s
+
+--trace-only measures the traced download alone (with the status command it is set against).
 """
 import argparse
 import os
@@ -20,6 +24,28 @@ QUIET_S = 0.5184  # the collection ends after this much quiet on the line
 PAUSE_S = 0.2  # the pause before the switch to the download speed
 
 
+def traced_rx_bytes(path, speed):
+    """(lines, bytes received at speed) of a trace: the data of its rx lines at that speed
+    (the download; the status answer comes at 4800 bps), with the escapes undone."""
+    lines = received = 0
+    with open(path, "rb") as f:
+        for line in f:
+            lines += 1
+            fields = line.rstrip(b"\n").split(b" ", 5)
+            if len(fields) < 6 or fields[4] != b"rx" or fields[3] != str(speed).encode():
+                continue
+            data, i = fields[5], 0
+            while i < len(data):
+                i += (4 if data[i + 1:i + 2] == b"x" else 2) if data[i:i + 1] == b"\\" else 1
+                received += 1
+    return lines, received
+
+
+def newest_kept(root):
+    kept = sorted(os.listdir(f"{root}/data/QuendarixReader/downloads"))
+    return f"{root}/data/QuendarixReader/downloads/{kept[-1]}" if kept else None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
@@ -30,6 +56,7 @@ def main():
     parser.add_argument("--no-download", action="store_true")
     parser.add_argument("--check", action="store_true",
                         help="exit 1 when a command fails or saves nothing")
+    parser.add_argument("--trace-only", action="store_true")
     args = parser.parse_args()
 
     values = {}
@@ -62,27 +89,43 @@ def main():
                 start = time.monotonic()
                 status = subprocess.run(base + ["status"], env=env, capture_output=True)
                 values["status_s"] = f"{time.monotonic() - start:.4f}"
-                start = time.monotonic()
-                run = subprocess.run(base + ["download"], env=env, capture_output=True)
-                values["download_s"] = f"{time.monotonic() - start:.4f}"
-                values["download_status"] = run.returncode
                 values["status_status"] = status.returncode
-                kept = sorted(os.listdir(f"{root}/data/QuendarixReader/downloads"))
-                if kept:
-                    source = f"{root}/data/QuendarixReader/downloads/{kept[-1]}"
-                    values["kept_bytes"] = os.path.getsize(source)
-                values["flights"] = max(run.stdout.count(b"\n") - 1, 0)
-                before = resource.getrusage(resource.RUSAGE_CHILDREN)
+                if not args.trace_only:
+                    start = time.monotonic()
+                    run = subprocess.run(base + ["download"], env=env, capture_output=True)
+                    values["download_s"] = f"{time.monotonic() - start:.4f}"
+                    values["download_status"] = run.returncode
+                    if newest_kept(root):
+                        source = newest_kept(root)
+                        values["kept_bytes"] = os.path.getsize(source)
+                    values["flights"] = max(run.stdout.count(b"\n") - 1, 0)
+                # The same download with every byte of the line traced.
+                trace = f"{root}/download.trace"
                 start = time.monotonic()
-                sent = subprocess.run(base + ["settings", "send"], env=env, capture_output=True)
-                values["settings_s"] = f"{time.monotonic() - start:.4f}"
-                after = resource.getrusage(resource.RUSAGE_CHILDREN)
-                cpu = (after.ru_utime + after.ru_stime) - (before.ru_utime + before.ru_stime)
-                values["settings_cpu_s"] = f"{cpu:.4f}"
-                values["settings_status"] = sent.returncode
+                run = subprocess.run(base + ["--trace", trace, "download"], env=env,
+                                     capture_output=True)
+                values["trace_download_s"] = f"{time.monotonic() - start:.4f}"
+                values["trace_download_status"] = run.returncode
+                if newest_kept(root):
+                    values["trace_kept_bytes"] = os.path.getsize(newest_kept(root))
+                values["trace_file_bytes"] = os.path.getsize(trace)
+                values["trace_lines"], values["trace_rx_bytes"] = traced_rx_bytes(trace, 115200)
+                if not args.trace_only:
+                    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+                    start = time.monotonic()
+                    sent = subprocess.run(base + ["settings", "send"], env=env,
+                                          capture_output=True)
+                    values["settings_s"] = f"{time.monotonic() - start:.4f}"
+                    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+                    cpu = (after.ru_utime + after.ru_stime) - (before.ru_utime + before.ru_stime)
+                    values["settings_cpu_s"] = f"{cpu:.4f}"
+                    values["settings_status"] = sent.returncode
             finally:
                 sim.stdin.close()
                 sim.wait(timeout=10)
+        if args.trace_only:
+            write_values(args.out, values)
+            return
 
         save = [args.cli, "--config", ini, "save", "--all", "--from", source]
         start = time.monotonic()
@@ -94,7 +137,11 @@ def main():
         subprocess.run(save, env=env, capture_output=True)
         values["save_again_s"] = f"{time.monotonic() - start:.4f}"
 
-    with open(args.out, "w") as f:
+    write_values(args.out, values)
+
+
+def write_values(path, values):
+    with open(path, "w") as f:
         for key, value in values.items():
             f.write(f"{key}={value}\n")
     if args.check:

@@ -620,8 +620,12 @@ def main():
     # The serial link (no goals; for reference).
     serial_rows = []
     for name, label in [("BM_SerialReceive/1048576/real_time", "Receiving 1 MiB over a pty"),
+                        ("BM_SerialReceiveTraced/1048576/real_time",
+                         "Receiving 1 MiB over a pty, the line traced"),
                         ("BM_SerialSend/1048576/real_time", "Sending 1 MiB in 64-byte pieces"),
-                        ("BM_SerialRxLatency/manual_time", "Byte written → OnRxChar on the GUI thread")]:
+                        ("BM_SerialRxLatency/manual_time", "Byte written → OnRxChar on the GUI thread"),
+                        ("BM_SerialRxLatencyTraced/manual_time",
+                         "Byte written → OnRxChar on the GUI thread, the line traced")]:
         b = result(serial, name)
         if b:
             extra = (f"{fmt(b['bytes_per_second'] / 1e6, 1)} MB/s" if "bytes_per_second" in b
@@ -647,30 +651,44 @@ def main():
     # 6. The command line: a full-size download and save --all.
     if cli:
         cli_rows = [f"| Memory | {int(cli['lines']):,} lines, {int(cli['bytes']):,} bytes |"]
-        if cli.get("download_s"):
+        def download_row(command, whole, complete):
+            """The row of a download: its wall time less the status and the pause."""
             line = float(cli["line_time_s"])
             quiet = float(cli["quiet_time_s"])
-            pause = float(cli["pause_s"])
-            status_s = float(cli["status_s"])
-            whole = float(cli["download_s"])
-            measured = whole - status_s - pause
+            measured = whole - float(cli["status_s"]) - float(cli["pause_s"])
             goal = line * CLI_DOWNLOAD_FACTOR + quiet
-            complete = (cli.get("download_status") == "0" and
-                        cli.get("kept_bytes") == cli.get("bytes"))
-            row("6", f"`quendarix-cli download` of {int(cli['lines']):,} lines at 115200 bps, "
+            row("6", f"`{command}` of {int(cli['lines']):,} lines at 115200 bps, "
                      "from the speed switch to the end",
                 f"{fmt(measured, 3)} s",
                 f"line time {fmt(line, 3)} s × {CLI_DOWNLOAD_FACTOR} + quiet time "
                 f"{fmt(quiet, 4)} s = {fmt(goal, 3)} s", fmt(measured / goal, 4),
                 complete and measured <= goal)
+
+        if cli.get("download_s"):
+            whole = float(cli["download_s"])
+            download_row("quendarix-cli download", whole,
+                         cli.get("download_status") == "0" and
+                         cli.get("kept_bytes") == cli.get("bytes"))
             cli_rows += [
                 f"| `download` as a whole (status first, pause, download, archive) | {fmt(whole, 3)} s |",
-                f"| `status` alone (process start, opening, status answer, quiet time) | {fmt(status_s, 3)} s |",
+                f"| `status` alone (process start, opening, status answer, quiet time) | {fmt(float(cli['status_s']), 3)} s |",
                 f"| Kept in the archive | {int(cli.get('kept_bytes', 0)):,} bytes; "
                 f"{cli.get('flights', '?')} flights listed |",
             ]
         else:
             row("6", "`quendarix-cli download`", "not measured", "", "", None)
+        if cli.get("trace_download_s"):
+            # Traced: every byte of the line in the trace, the download as fast as without.
+            download_row("quendarix-cli --trace FILE download",
+                         float(cli["trace_download_s"]),
+                         cli.get("trace_download_status") == "0" and
+                         cli.get("trace_kept_bytes") == cli.get("bytes") and
+                         cli.get("trace_rx_bytes") == cli.get("bytes"))
+            cli_rows.append(
+                f"| `--trace FILE download` as a whole | {fmt(float(cli['trace_download_s']), 3)} s; "
+                f"trace of {int(cli['trace_file_bytes']):,} bytes in "
+                f"{int(cli['trace_lines']):,} lines, {int(cli['trace_rx_bytes']):,} bytes "
+                "received at 115200 bps in it |")
         if cli.get("settings_s"):
             settings_s = float(cli["settings_s"])
             settings_cpu = float(cli["settings_cpu_s"])
@@ -698,7 +716,10 @@ def main():
             "fresh process); the figure of the summary is the command's wall time less that of "
             "a `status` command on its own (process start, opening, the status answer and its "
             "quiet time) and less the 200 ms pause before the speed switch, so it runs from the "
-            "switch to the end of the evaluation and the kept file. `save --all` writes every "
+            "switch to the end of the evaluation and the kept file. The traced download is the "
+            "same command with `--trace FILE`, each byte of the line written to the trace as it "
+            "goes; its row is measured the same way and also checks that the trace holds every "
+            "byte of the memory as received. `save --all` writes every "
             "flight into an empty folder, signed, without the signer's two fixed pauses (they "
             "exist for the window).",
             "",

@@ -28,6 +28,8 @@ std::string programHelp() {
         "  --logbook DATEI das Flugbuch (sonst das des Programms)\n"
         "  --port P        COM-Nummer (COM3, 3) oder Gerätepfad (/dev/ttyUSB0)\n"
         "  --speed BPS     Download-Geschwindigkeit: 4800 9600 19200 38400 57600 115200\n"
+        "  --trace DATEI   jedes Byte der Leitung mit Zeit an DATEI anhängen\n"
+        "                  (wie QR_TRACE_SERIAL=DATEI)\n"
         "  -q, --quiet     kein Fortschritt\n"
         "  --help          diese Hilfe; nach einem Befehl die Hilfe des Befehls\n"
         "  --version       die Version\n"

@@ -49,6 +49,8 @@ GlobalOptions parseGlobalOptions(const std::vector<std::string>& args,
             options.config = takeValue(name, inlineValue, args, i, commandNames);
         } else if (name == "--logbook") {
             options.logbook = takeValue(name, inlineValue, args, i, commandNames);
+        } else if (name == "--trace") {
+            options.trace = takeValue(name, inlineValue, args, i, commandNames);
         } else if (name == "--port") {
             options.port = takeValue(name, inlineValue, args, i, commandNames);
         } else if (name == "--speed") {

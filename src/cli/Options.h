@@ -13,6 +13,7 @@ struct GlobalOptions {
     std::optional<std::string> config;  // --config FILE
     std::optional<std::string> port;    // --port P, as given
     std::optional<int> speedIndex;      // --speed BPS, as the index of the speed table
+    std::optional<std::string> trace;   // --trace FILE: the serial line's trace
     bool quiet = false;                 // -q, --quiet
     bool help = false;                  // --help before any command
     bool version = false;               // --version

@@ -21,6 +21,7 @@
 #include "common/FileErrors.h"
 #include "igc/IgcWriterRequest.h"
 #include "serial/AdapterRule.h"
+#include "serial/SerialTrace.h"
 #include "serial/TComPort.h"
 
 #ifndef QR_VERSION
@@ -35,6 +36,13 @@ std::set<std::string> commandNames() {
     std::set<std::string> names;
     for (const Command& command : commandTable()) names.insert(command.name);
     return names;
+}
+
+// The trace of the serial line: --trace, else QR_TRACE_SERIAL, else none. A file that cannot
+// be opened ends the program before the logger is spoken to (exit 3).
+std::shared_ptr<qr::serial::TraceFile> openTrace(const GlobalOptions& options) {
+    if (options.trace) return std::make_shared<qr::serial::TraceFile>(*options.trace);
+    return qr::serial::traceFileFromEnvironment();
 }
 
 int run(const std::vector<std::string>& args) {
@@ -54,9 +62,15 @@ int run(const std::vector<std::string>& args) {
         if (command.name != options.command) continue;
         std::vector<std::string> commandArgs = options.args;
         if (options.help) commandArgs.insert(commandArgs.begin(), "--help");
+        const std::shared_ptr<qr::serial::TraceFile> trace = openTrace(options);
+        qr::TCustomComPort::setTraceFile(trace);
         CliContext context(std::move(options), std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1,
                            ::isatty(STDERR_FILENO) == 1);
-        return command.run(context, commandArgs);
+        const int status = command.run(context, commandArgs);
+        if (const int failure = trace ? trace->failure() : 0)
+            std::cerr << "quendarix-cli: Warnung: die Aufzeichnung der Leitung in " << trace->path()
+                      << " ist unvollständig: " << qr::fileErrorText(failure) << '\n';
+        return status;
     }
     throw UsageError("Unbekannter Befehl: " + options.command);
 }

@@ -10,6 +10,7 @@
 #include "common/UniqueFd.h"
 #include "serial/ComDevice.h"
 #include "serial/HandOff.h"
+#include "serial/SerialTrace.h"
 #include "serial/TComPort.h"
 
 namespace qr {
@@ -52,6 +53,11 @@ struct TCustomComPort::Impl {
     UniqueFd rxWakeFd;  // the input queue has room again, or the device failed
     bool closing = false;
     bool destroying = false;
+    // The trace of this opening (null: none, the one check the threads make per event) and
+    // the line speed it names, as last applied.
+    std::unique_ptr<serial::PortTrace> trace;
+    std::atomic<int> lineSpeed{0};
+    std::atomic<bool> hangUpTraced{false};
 
     // The read lock: the input queue, reads from the device, the error counters.
     std::recursive_mutex readLock;
@@ -84,6 +90,13 @@ struct TCustomComPort::Impl {
     // hang-up marks the device failed; with raise, other read failures throw "Read error".
     std::size_t fillInputQueue(std::size_t max, bool raise = false);
     void markBroken();
+    // Into the trace: line errors the receive thread found; the hang-up, once, when it is
+    // first met; a failed operation (and the hang-up behind it).
+    void traceErrors(int flags);
+    void traceHangUp();
+    void traceFailure(const char* message);
+    // Throws the EComPortError of a failed operation on the device, traced.
+    [[noreturn]] void fail(const std::string& message);
     void receiveLoop(std::stop_token stop, TThreadPriority priority);
     void writeLoop(std::stop_token stop, TThreadPriority priority);
     void dispatch(int events);

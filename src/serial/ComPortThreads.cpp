@@ -59,6 +59,7 @@ void TCustomComPort::Impl::receiveLoop(std::stop_token stop, TThreadPriority pri
                 if (const int flags = serial::errorFlagsBetween(errorCounts, now)) {
                     pendingErrors |= flags;
                     events |= EV_ERR;
+                    traceErrors(flags);
                 }
                 errorCounts = now;
             }
@@ -93,6 +94,9 @@ void TCustomComPort::Impl::writeLoop(std::stop_token stop, TThreadPriority prior
         }
         const ssize_t n = ::write(fd, pending.data(), pending.size());
         if (n > 0) {
+            if (trace) [[unlikely]]
+                trace->record(serial::TraceEvent::Tx, lineSpeed.load(std::memory_order_relaxed),
+                              {pending.data(), static_cast<std::size_t>(n)});
             {
                 std::lock_guard lock(writeLock);
                 writeBuffer.erase(0, static_cast<std::size_t>(n));
@@ -109,6 +113,32 @@ void TCustomComPort::Impl::writeLoop(std::stop_token stop, TThreadPriority prior
             markBroken();  // the receive thread reports it as CE_IOE
         }
     }
+}
+
+void TCustomComPort::Impl::traceErrors(int flags) {
+    if (trace) [[unlikely]]
+        trace->record(serial::TraceEvent::Error, lineSpeed.load(std::memory_order_relaxed),
+                      serial::lineErrorText(flags));
+}
+
+void TCustomComPort::Impl::traceHangUp() {
+    if (trace && !hangUpTraced.exchange(true)) [[unlikely]]
+        traceErrors(CE_IOE);
+}
+
+void TCustomComPort::Impl::traceFailure(const char* message) {
+    if (!trace) [[likely]]
+        return;
+    trace->record(serial::TraceEvent::Failure, lineSpeed.load(std::memory_order_relaxed), message);
+    // A device that is gone fails this way before any thread of the port has seen it go
+    // (the receive thread may be waiting for a handler): the trace says so here.
+    pollfd fds{device->fd(), 0, 0};
+    if (::poll(&fds, 1, 0) > 0 && (fds.revents & (POLLHUP | POLLERR | POLLNVAL))) traceHangUp();
+}
+
+void TCustomComPort::Impl::fail(const std::string& message) {
+    traceFailure(message.c_str());
+    throw EComPortError(message);
 }
 
 void TCustomComPort::Impl::dispatch(int events) {

@@ -101,7 +101,16 @@ serial::LineSettings TCustomComPort::Impl::lineSettings() const {
 
 void TCustomComPort::Impl::applyLineSettings() {
     std::lock_guard lock(readLock);
-    device->apply(lineSettings());
+    const serial::LineSettings settings = lineSettings();
+    try {
+        device->apply(settings);
+    } catch (const EComPortError& e) {
+        traceFailure(e.what());
+        throw;
+    }
+    const int before = lineSpeed.exchange(settings.bitsPerSecond);
+    if (trace && before != settings.bitsPerSecond) [[unlikely]]
+        trace->record(serial::TraceEvent::Speed, settings.bitsPerSecond, std::to_string(before));
 }
 
 void TCustomComPort::settingsChanged() {

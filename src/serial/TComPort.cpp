@@ -22,6 +22,16 @@ constexpr auto kClosePause = std::chrono::milliseconds(300);
 std::mutex reporterMutex;
 TCustomComPort::ExceptionReporter reporter;
 
+std::mutex traceMutex;
+std::shared_ptr<serial::TraceFile> traceFile;
+
+// The trace of a port about to open, or null when no trace file is set.
+std::unique_ptr<serial::PortTrace> portTrace(const std::string& portName) {
+    std::lock_guard lock(traceMutex);
+    if (!traceFile) return nullptr;
+    return std::make_unique<serial::PortTrace>(traceFile, portName);
+}
+
 void reportHandlerException(std::exception_ptr error) {
     TCustomComPort::ExceptionReporter report;
     {
@@ -50,6 +60,11 @@ UniqueFd makeEventFd() {
 
 void TCustomComPort::setDeviceResolver(DeviceResolver resolver) {
     impl_->deviceResolver = std::move(resolver);
+}
+
+void TCustomComPort::setTraceFile(std::shared_ptr<serial::TraceFile> file) {
+    std::lock_guard lock(traceMutex);
+    traceFile = std::move(file);
 }
 
 void TCustomComPort::setExceptionReporter(ExceptionReporter report) {
@@ -83,9 +98,21 @@ void TCustomComPort::Open() {
     const std::string path = resolveDevicePath(name, d.deviceResolver);
     const std::string display = path.empty() || path == name ? name : name + " (" + path + ")";
 
-    auto device = std::make_unique<serial::ComDevice>(path, display);  // throws
+    std::unique_ptr<serial::PortTrace> trace = portTrace(name);
+    const int speed = d.lineSettings().bitsPerSecond;
+    std::unique_ptr<serial::ComDevice> device;
+    try {
+        device = std::make_unique<serial::ComDevice>(path, display);
+    } catch (const EComPortError& e) {
+        if (trace) trace->record(serial::TraceEvent::OpenError, speed, e.what());
+        throw;
+    }
     d.displayName = display;
     d.device = std::move(device);
+    d.lineSpeed = speed;
+    d.hangUpTraced = false;
+    d.trace = std::move(trace);
+    if (d.trace) d.trace->record(serial::TraceEvent::Open, speed, path);
     try {
         if (d.updateDCB) d.applyLineSettings();
         d.readSize = static_cast<std::size_t>(std::max(1, d.buffers.ReadSize()));
@@ -204,6 +231,8 @@ void TCustomComPort::Impl::shutDown() {
     writeThread = {};
     if (handOff) handOff->detach();
     handOff.reset();
+    if (trace) trace->record(serial::TraceEvent::Close, lineSpeed);
+    trace.reset();
     {
         std::lock_guard lock(readLock);
         device.reset();
@@ -236,8 +265,8 @@ int TCustomComPort::Impl::statusQuery() {
         if (waiting < 0) {
             const int code = errno;
             if (code != EIO && code != ENXIO && code != ENODEV)
-                throw EComPortError("Error retrieving statistics (" + std::to_string(code) + "), " +
-                                    serial::errorText(code));
+                fail("Error retrieving statistics (" + std::to_string(code) + "), " +
+                     serial::errorText(code));
             markBroken();
             waiting = 0;
         }
@@ -252,6 +281,9 @@ std::size_t TCustomComPort::Impl::fillInputQueue(std::size_t max, bool raise) {
     while (total < max && !broken) {
         const ssize_t n = ::read(device->fd(), chunk, std::min(sizeof chunk, max - total));
         if (n > 0) {
+            if (trace) [[unlikely]]
+                trace->record(serial::TraceEvent::Rx, lineSpeed.load(std::memory_order_relaxed),
+                              {chunk, static_cast<std::size_t>(n)});
             inputQueue.append(chunk, static_cast<std::size_t>(n));
             total += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -262,8 +294,7 @@ std::size_t TCustomComPort::Impl::fillInputQueue(std::size_t max, bool raise) {
             const int code = n < 0 ? errno : 0;
             markBroken();  // 0: hung up; EIO: the device is gone
             if (raise && code != 0 && code != EIO && code != ENXIO && code != ENODEV)
-                throw EComPortError("Read error (" + std::to_string(code) + "), " +
-                                    serial::errorText(code));
+                fail("Read error (" + std::to_string(code) + "), " + serial::errorText(code));
         }
     }
     return total;
@@ -271,6 +302,7 @@ std::size_t TCustomComPort::Impl::fillInputQueue(std::size_t max, bool raise) {
 
 void TCustomComPort::Impl::markBroken() {
     if (broken.exchange(true)) return;
+    traceHangUp();
     wake(rxWakeFd);
     {
         std::lock_guard lock(writeLock);  // no lost wake-up for WriteText or the writer

@@ -20,6 +20,10 @@
 
 namespace qr {
 
+namespace serial {
+class TraceFile;
+}
+
 // Turns a formatted device name ("COM3") into a device path; the empty text for none.
 // The component reads no settings: whoever creates ports decides where the names lead.
 using DeviceResolver = std::function<std::string(const std::string& formattedName)>;
@@ -357,6 +361,11 @@ public:
     // The resolver of ports that have none of their own. Without one, the default mapping
     // (defaultDevicePath). The program installs the one of its settings at start-up.
     static void setDefaultDeviceResolver(DeviceResolver resolver);
+
+    // The trace file every port opened from now on records its line in (opening, closing,
+    // speed changes, line errors, every byte written and read; serial/SerialTrace.h); null,
+    // the default, for none. A port keeps the file it opened with until it closes.
+    static void setTraceFile(std::shared_ptr<serial::TraceFile> file);
 
     // The line settings changed: re-applied at once to an open device (used by the
     // settings groups).

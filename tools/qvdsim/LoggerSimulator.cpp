@@ -25,6 +25,7 @@
 #include "common/FdIo.h"
 #include "qvdsim/SentenceReader.h"
 #include "serial/LineSpeed.h"
+#include "serial/TraceFormat.h"
 
 namespace qr::sim {
 
@@ -33,7 +34,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr int kCommandSpeed = 4800;
 constexpr milliseconds kAnswerDelay{30};
 constexpr milliseconds kDownloadDelay{200};
 constexpr milliseconds kSpeedSwitchLimit{1000};
@@ -53,7 +53,8 @@ struct Transmission {
     std::size_t pauseAt = std::string::npos;
     milliseconds pauseFor{0};
     std::size_t hangUpAt = std::string::npos;
-    bool started = false;  // pacing runs from startedAt
+    bool recorded = false;  // a piece of a trace: sent at its time, unpaced
+    bool started = false;   // pacing runs from startedAt
     Clock::time_point startedAt;
     std::size_t paced = 0;
 };
@@ -152,6 +153,7 @@ struct LoggerSimulator::Impl {
     void handle(const Sentence& sentence, std::deque<Transmission>& outbox);
     void queueAnswer(std::string bytes, std::deque<Transmission>& outbox, bool download, int speed,
                      Fault current);
+    void queueRecorded(const ReplayAnswer& answer, std::deque<Transmission>& outbox);
     std::string status() const;  // mutex held
 };
 
@@ -252,7 +254,39 @@ void LoggerSimulator::Impl::queueAnswer(std::string bytes, std::deque<Transmissi
     busy = true;
 }
 
+void LoggerSimulator::Impl::queueRecorded(const ReplayAnswer& answer,
+                                          std::deque<Transmission>& outbox) {
+    const auto now = Clock::now();
+    for (const ReplayPiece& piece : answer) {
+        Transmission t;
+        t.bytes = piece.bytes;
+        t.notBefore = now + piece.after;
+        t.speed = t.lineSpeed = piece.bitsPerSecond;
+        t.awaitSpeed = true;
+        t.speedDeadline = t.notBefore + kSpeedSwitchLimit;
+        if (piece.hangUp) t.hangUpAt = 0;
+        t.recorded = true;
+        outbox.push_back(std::move(t));
+    }
+    if (answer.empty()) return;
+    std::lock_guard lock(mutex);
+    busy = true;
+}
+
 void LoggerSimulator::Impl::handle(const Sentence& s, std::deque<Transmission>& outbox) {
+    if (config.replay) {
+        std::optional<ReplayAnswer> recorded;
+        {
+            std::lock_guard lock(mutex);
+            ++sentenceCounts[s.command];
+            recorded = config.replay->answerTo(s.text);
+        }
+        if (recorded)
+            queueRecorded(*recorded, outbox);
+        else if (config.note)
+            config.note("no recorded answer (left) to " + serial::escapeTraceBytes(s.text));
+        return;
+    }
     std::string answer;
     bool download = false;
     int speed = kCommandSpeed;
@@ -305,7 +339,7 @@ void LoggerSimulator::Impl::serve(std::stop_token stop) {
             } else if (now < t.notBefore) {
                 timeout =
                     static_cast<int>(std::chrono::ceil<milliseconds>(t.notBefore - now).count());
-            } else if (config.pacing && t.started) {
+            } else if (config.pacing && !t.recorded && t.started) {
                 const double elapsed = std::chrono::duration<double>(now - t.startedAt).count();
                 const double allowed = elapsed * t.lineSpeed / 10.0 - static_cast<double>(t.paced);
                 const double chunk = std::max(1.0, t.lineSpeed / 200.0);  // 5 ms worth of bytes
@@ -354,7 +388,7 @@ void LoggerSimulator::Impl::serve(std::stop_token stop) {
         limit = std::min(limit, t.pauseAt);
         limit = std::min(limit, t.hangUpAt);
         std::size_t count = std::min<std::size_t>(limit - t.sent, 4096);
-        if (config.pacing) {
+        if (config.pacing && !t.recorded) {
             const double elapsed = std::chrono::duration<double>(sendTime - t.startedAt).count();
             const double allowed = elapsed * t.lineSpeed / 10.0 - static_cast<double>(t.paced);
             count = std::min(count, static_cast<std::size_t>(std::max(1.0, allowed)));

@@ -17,8 +17,11 @@
 // called from any thread.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "qvdsim/ReplayScript.h"
 
 namespace qr::sim {
 
@@ -40,6 +43,12 @@ struct SimulatorConfig {
                                // among them "DATAFLASH USED: " + 8 digits and "GLIDERID: ...")
     bool pacing = true;        // pace output at ~baud/10 bytes per second
     std::chrono::milliseconds stallTime{2000};  // the pause of Fault::Stall
+    // Answers played from a trace instead (qvdsim --replay): each piece at its recorded time
+    // after the sentence, unpaced, once the program is at the piece's speed (or 1 s later at
+    // the latest, garbled then); a hang-up piece closes the pty. Memory, status, settings
+    // and faults do not answer then.
+    std::shared_ptr<ReplayScript> replay;
+    std::function<void(const std::string&)> note;  // says when a sentence has no answer left
 };
 
 class LoggerSimulator {

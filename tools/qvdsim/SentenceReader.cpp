@@ -49,6 +49,7 @@ std::vector<Sentence> SentenceReader::feed(std::string_view bytes) {
             s.command = "SET";
             s.address = address;
             s.value = static_cast<unsigned char>(pending_[15]);
+            s.text = pending_.substr(0, kSetLength);
             out.push_back(s);
             pending_.erase(0, kSetLength);
             continue;
@@ -67,8 +68,9 @@ std::vector<Sentence> SentenceReader::feed(std::string_view bytes) {
             continue;
         }
         const std::string body = pending_.substr(kTalker.size(), end - kTalker.size());
-        pending_.erase(0, end + 2);
         Sentence s;
+        s.text = pending_.substr(0, end + 2);
+        pending_.erase(0, end + 2);
         const auto comma = body.find(',');
         s.command = body.substr(0, comma);
         if (comma != std::string::npos) s.argument = body.substr(comma + 1);

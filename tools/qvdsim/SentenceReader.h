@@ -9,11 +9,15 @@
 
 namespace qr::sim {
 
+// The logger understands sentences at this speed only; bytes sent at another are noise.
+inline constexpr int kCommandSpeed = 4800;
+
 struct Sentence {
     std::string command;      // "ON", "OFF", "STA", "DEL", "IGC", "SET", or what else came
     std::string argument;     // text after the first comma ("4" for IGC,4); empty for SET
     int address = 0;          // SET: the address
     unsigned char value = 0;  // SET: the raw byte
+    std::string text;         // the sentence as it came, CR LF included
 };
 
 class SentenceReader {

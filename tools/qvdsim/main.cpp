@@ -2,8 +2,11 @@
 // ends. Prints the device path, and enters it as COM<n> into the given settings file.
 //
 //   qvdsim [--memory FILE] [--settings INI] [--com N] [--fault F] [--no-pacing] [--help]
+//   qvdsim --replay TRACE [--settings INI] [--com N]
 //
 // F: none, no-answer, cut-short, stall, hang-up, garbage, no-final-crlf, wrong-speed.
+// --replay answers each sentence with what a trace of the serial line (QR_TRACE_SERIAL,
+// quendarix-cli --trace) received after it, with its timing (qvdsim/ReplayScript.h).
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -17,12 +20,14 @@
 #include <thread>
 
 #include "app/SettingsStore.h"
+#include "common/WholeFile.h"
 #include "qvdsim/LoggerSimulator.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: qvdsim [--memory FILE] [--settings INI] [--com N] [--fault F] [--no-pacing]\n"
+    "       qvdsim --replay TRACE [--settings INI] [--com N]\n"
     "  F: none, no-answer, cut-short, stall, hang-up, garbage, no-final-crlf, wrong-speed\n";
 
 int usage(const char* message) {
@@ -46,6 +51,9 @@ int help() {
            "                 hang-up in mid-download, garbage bytes, no final CR LF, or a\n"
            "                 download at the wrong speed\n"
            "  --no-pacing    send as fast as the pseudo-terminal takes it, not at the line rate\n"
+           "  --replay TRACE play the logger's side of a trace of the serial line (made with\n"
+           "                 QR_TRACE_SERIAL or quendarix-cli --trace): each sentence the\n"
+           "                 program sends gets what the trace received after it, at its times\n"
            "  --help         this help\n";
     return 0;
 }
@@ -87,6 +95,14 @@ int main(int argc, char** argv) {
             const auto it = kFaults.find(argv[++i]);
             if (it == kFaults.end()) return usage("unknown fault");
             fault = it->second;
+        } else if (arg == "--replay" && hasValue) {
+            try {
+                config.replay =
+                    std::make_shared<qr::sim::ReplayScript>(qr::readWholeFile(argv[++i]));
+            } catch (const std::exception& e) {
+                return usage((std::string("cannot replay ") + argv[i] + ": " + e.what()).c_str());
+            }
+            config.note = [](const std::string& text) { std::cerr << "qvdsim: " << text << "\n"; };
         } else if (arg == "--no-pacing") {
             config.pacing = false;
         } else if (arg == "--help" || arg == "-h") {
@@ -103,6 +119,8 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    if (config.replay && fault != Fault::None)
+        return usage("--replay plays the trace's faults; --fault does not go with it");
     qr::sim::LoggerSimulator simulator(config);
     if (emptyMemory) simulator.setMemory({});  // an empty file: a logger without tracks
     simulator.setFault(fault);
