@@ -2,10 +2,10 @@
 
 #include <QApplication>
 
-#include "app/AppContext.h"
 #include "dialogs/TFormIGCKonfig.h"
 #include "dialogs/TSetQVD.h"
-#include "logger/TZelmor.h"
+#include "mainwindow/TZelmor.h"
+#include "windowkit/AppContext.h"
 
 namespace qr {
 

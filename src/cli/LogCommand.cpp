@@ -5,12 +5,12 @@
 #include <chrono>
 #include <ostream>
 
-#include "app/SettingsStore.h"
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
 #include "common/Errors.h"
 #include "common/NewFile.h"
 #include "logbook/ScoreWorker.h"
+#include "settings/SettingsStore.h"
 
 namespace qr::cli {
 

@@ -12,15 +12,15 @@
 #include <QWindow>
 #include <functional>
 
-#include "app/AppContext.h"
 #include "app/Program.h"
-#include "app/QuendarixApplication.h"
-#include "app/UserPrompts.h"
 #include "dialogs/TFormIGCKonfig.h"
 #include "dialogs/TSetQVD.h"
-#include "logger/TZelmor.h"
+#include "mainwindow/TZelmor.h"
 #include "support/FakePrompts.h"
 #include "support/ProgramRun.h"
+#include "windowkit/AppContext.h"
+#include "windowkit/QuendarixApplication.h"
+#include "windowkit/UserPrompts.h"
 
 namespace qr {
 namespace {
