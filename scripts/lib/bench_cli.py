@@ -124,7 +124,7 @@ def main():
                 sim.stdin.close()
                 sim.wait(timeout=10)
         if args.trace_only:
-            write_values(args.out, values)
+            write_values(args.out, values, args.check)
             return
 
         save = [args.cli, "--config", ini, "save", "--all", "--from", source]
@@ -137,14 +137,14 @@ def main():
         subprocess.run(save, env=env, capture_output=True)
         values["save_again_s"] = f"{time.monotonic() - start:.4f}"
 
-    write_values(args.out, values)
+    write_values(args.out, values, args.check)
 
 
-def write_values(path, values):
+def write_values(path, values, check):
     with open(path, "w") as f:
         for key, value in values.items():
             f.write(f"{key}={value}\n")
-    if args.check:
+    if check:
         failed = [key for key in ("status_status", "download_status", "save_all_status")
                   if values.get(key, 0) != 0]
         if failed or not values.get("save_all_files"):
