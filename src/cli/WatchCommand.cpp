@@ -1,18 +1,17 @@
 // watch: waits for the logger's device, then downloads and saves its new flights, again each
 // time it is plugged in.
-#include <poll.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "cli/CliErrors.h"
 #include "cli/CliPort.h"
 #include "cli/Commands.h"
 #include "cli/DesktopNotice.h"
-#include "cli/Signals.h"
 #include "cli/WatchRound.h"
 #include "serial/ComDevice.h"
 #include "serial/DeviceEvents.h"
@@ -54,9 +53,8 @@ public:
           out_(std::move(out)),
           events_(deviceEvents(device_)) {}
 
-    // Waits for the device and runs one round when it is there: the round's exit status, or
-    // nullopt when the device went before it could begin.
-    std::optional<int> nextRound() {
+    // Waits for the device and runs one round when it is there: the round's exit status.
+    int nextRound() {
         context_.note("Warte auf den Quendarix an " + device_ + " …");
         for (;;) {
             if (!roundSinceArrival_ && serial::devicePresent(device_)) {
@@ -140,9 +138,9 @@ int runWatch(CliContext& context, const std::vector<std::string>& args) {
     const std::string device = portChoice(roundContext).device();
     Watcher watcher(roundContext, device, parsed.value("--out"));
     for (;;) {
-        const std::optional<int> status = watcher.nextRound();
-        if (!status) continue;
-        if (parsed.has("--once") || *status > 128) return *status;
+        const int status = watcher.nextRound();
+        // A signal that ended a round's download ends watch as it ends download.
+        if (parsed.has("--once") || status > 128) return status;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "common/UniqueFd.h"
+#include "serial/UdevPtr.h"
 
 namespace qr::serial {
 
@@ -21,14 +22,6 @@ bool readable(int fd, std::chrono::milliseconds timeout) {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, static_cast<int>(timeout.count())) > 0 && (p.revents & POLLIN);
 }
-
-struct UdevDeleter {
-    void operator()(udev* u) const { udev_unref(u); }
-    void operator()(udev_monitor* m) const { udev_monitor_unref(m); }
-    void operator()(udev_device* d) const { udev_device_unref(d); }
-};
-template <typename T>
-using UdevPtr = std::unique_ptr<T, UdevDeleter>;
 
 class UdevEvents : public DeviceEvents {
 public:

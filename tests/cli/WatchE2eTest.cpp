@@ -108,14 +108,7 @@ protected:
         return err;
     }
 
-    std::vector<std::string> kept() const {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& e : std::filesystem::directory_iterator(cli.archive(), error))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> kept() const { return cli.archiveFiles(); }
 
     // Every flight of the book with the files it was seen in, by origin.
     std::vector<std::multimap<logbook::Origin, std::string>> bookSources() const {
