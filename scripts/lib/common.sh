@@ -16,7 +16,7 @@ QR_BUILD_PACKAGES=("${QR_PROGRAM_PACKAGES[@]}" libgtest-dev libgmock-dev)
 # The Debian package: its build (debhelper, man pages from scdoc) and its checks.
 QR_PACKAGE_PACKAGES=(debhelper dpkg-dev scdoc lintian desktop-file-utils appstream)
 QR_TEST_PACKAGES=(clang-14 clang-format-14 libclang-rt-14-dev libbenchmark-dev libssl-dev openssl libgmp-dev
-                  python3 python3-cryptography gpsbabel xvfb xauth locales sqlite3)
+                  python3 python3-cryptography gpsbabel xvfb xauth locales sqlite3 dbus)
 
 qr_missing_packages() {
     local p missing=()

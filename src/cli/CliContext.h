@@ -27,6 +27,7 @@ public:
     std::ostream& out() { return out_; }
     std::ostream& err() { return err_; }
     bool outIsTerminal() const { return outIsTerminal_; }
+    bool errIsTerminal() const { return errIsTerminal_; }
 
     // A line for the user on standard error ("Track 3: leerer Track ...").
     void note(const std::string& text);

@@ -31,6 +31,7 @@ Command scoreCommand();
 Command settingsCommand();
 Command verifyCommand();
 Command logCommand();
+Command watchCommand();
 
 // "Aufruf: quendarix-cli [OPTIONEN] <synopsis>" and the help text.
 std::string commandHelp(const Command& command);

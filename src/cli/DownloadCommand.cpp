@@ -10,6 +10,7 @@
 #include "cli/Commands.h"
 #include "cli/DownloadSource.h"
 #include "cli/LoggerLink.h"
+#include "cli/RoundSteps.h"
 #include "cli/Signals.h"
 #include "common/CompleteFile.h"
 #include "common/Errors.h"
@@ -59,16 +60,10 @@ archive::Kind kindOf(bool evaluated, bool isShort, const TrackList& tracks) {
     return isShort ? archive::Kind::Cut : archive::Kind::Complete;
 }
 
-int runDownload(CliContext& context, const std::vector<std::string>& args) {
-    const Command command = downloadCommand();
-    const CommandArgs parsed = parseCommandArgs(command.name, args, {"--raw"}, {});
-    if (parsed.help) {
-        context.out() << commandHelp(command);
-        return kDone;
-    }
-    if (!parsed.positional.empty())
-        throw UsageError("Unerwartetes Argument für 'download': " + parsed.positional.front());
+}  // namespace
 
+MemoryDownload downloadMemory(CliContext& context, const std::optional<std::string>& rawPath,
+                              bool printFlights) {
     std::optional<InterruptibleScope> interruptible(std::in_place);
     LoggerLink link(context);
     const SignalWatch watch(link.session);
@@ -79,7 +74,7 @@ int runDownload(CliContext& context, const std::vector<std::string>& args) {
     link.runChecked(LoggerCommand::Status);
     if (const int signal = notedSignal()) {
         context.note("Abgebrochen durch " + signalName(signal) + ", nichts empfangen.");
-        return exitStatusFor(signal);
+        return {exitStatusFor(signal), std::nullopt};
     }
 
     link.observer.showProgress(true);
@@ -111,9 +106,10 @@ int runDownload(CliContext& context, const std::vector<std::string>& args) {
     std::string keepError;
     if (!raw.empty()) {
         try {
-            kept = archive::keep(folder, raw, archive::localStampNow(),
-                                 kindOf(evaluated, shortfall.has_value(), tracks));
+            const archive::Kind kind = kindOf(evaluated, shortfall.has_value(), tracks);
+            kept = archive::keep(folder, raw, archive::localStampNow(), kind);
             context.note("Download gespeichert: " + *kept);
+            if (kind == archive::Kind::Complete) BookEntries(context).addDownload(raw, *kept);
         } catch (const EInOutError& e) {
             keepError = "Download nicht gespeichert in " + folder + ": " + e.what();
         }
@@ -128,9 +124,8 @@ int runDownload(CliContext& context, const std::vector<std::string>& args) {
                       : raw.empty() ? "nichts empfangen."
                                     : "nichts behalten."));
         if (!keepError.empty()) context.note(keepError);
-        return exitStatusFor(signal);
+        return {exitStatusFor(signal), std::nullopt};
     }
-    const std::optional<std::string> rawPath = parsed.value("--raw");
     if (!keepError.empty()) {
         if (cut) context.note(shortfall ? shortfallText(*shortfall) : kDownloadCut);
         if (rawPath) {
@@ -149,12 +144,28 @@ int runDownload(CliContext& context, const std::vector<std::string>& args) {
     if (shortfall)
         throw LoggerError(shortfallText(*shortfall) + ". Behalten als " + *kept +
                           "; daraus wird nur mit 'save --from' gespeichert.");
-    context.out() << flightListText(exchange.lineBuffer().lines(), tracks, context.outIsTerminal());
+    if (printFlights)
+        context.out() << flightListText(exchange.lineBuffer().lines(), tracks,
+                                        context.outIsTerminal());
     if (tracks.error) {
         context.note(tracks.error->what());
-        return kFileFailed;
+        return {kFileFailed, kept};
     }
-    return kDone;
+    return {kDone, kept};
+}
+
+namespace {
+
+int runDownload(CliContext& context, const std::vector<std::string>& args) {
+    const Command command = downloadCommand();
+    const CommandArgs parsed = parseCommandArgs(command.name, args, {"--raw"}, {});
+    if (parsed.help) {
+        context.out() << commandHelp(command);
+        return kDone;
+    }
+    if (!parsed.positional.empty())
+        throw UsageError("Unerwartetes Argument für 'download': " + parsed.positional.front());
+    return downloadMemory(context, parsed.value("--raw"), true).status;
 }
 
 }  // namespace
@@ -171,6 +182,9 @@ Command downloadCommand() {
             "--from). Kann er nicht behalten werden, ist der Exit-Status 3. SIGINT, SIGTERM\n"
             "oder SIGHUP beenden den Download: was kam, wird als ….cut.qvd behalten\n"
             "(Exit-Status 130, 143, 129). Am Ende erscheint die Flugliste.\n"
+            "Die Flüge eines vollständigen Downloads kommen ins Flugbuch (siehe log); kann es\n"
+            "nicht geöffnet oder geschrieben werden, ist das eine Warnung: Download und\n"
+            "Exit-Status bleiben, wie sie sind ('log rebuild' trägt die Flüge nach).\n"
             "\n"
             "  --raw DATEI  die empfangenen Bytes zusätzlich in DATEI (nie überschrieben)\n",
             runDownload};

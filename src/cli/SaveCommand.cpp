@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/DownloadSource.h"
 #include "cli/OutFolder.h"
+#include "cli/RoundSteps.h"
 #include "cli/SaveHeader.h"
 #include "cli/SavedFlights.h"
 #include "common/AppTitle.h"
@@ -40,14 +41,13 @@ std::string intendedFile(const IgcWriteRequest& request) {
 }
 
 std::vector<int> chosenTracks(const CommandArgs& args, const TrackList& tracks) {
-    std::vector<int> chosen;
     if (args.has("--all")) {
         if (!args.positional.empty())
             throw UsageError("'save': --all oder Tracknummern, nicht beides");
-        for (const TrackEntry& e : tracks.entries) chosen.push_back(e.track);
-        return chosen;
+        return allTracks(tracks);
     }
     if (args.positional.empty()) throw UsageError("'save' braucht --all oder Tracknummern");
+    std::vector<int> chosen;
     for (const std::string& n : args.positional) {
         const int number = trackNumberOf(n, tracks);
         chosen.push_back(number);
@@ -72,7 +72,21 @@ int runSave(CliContext& context, const std::vector<std::string>& args) {
     const Download download = loadDownload(context, parsed.value("--from"));
     const std::vector<int> chosen = chosenTracks(parsed, download.tracks);
     if (download.tracks.error) context.warn(download.path + ": " + download.tracks.error->what());
+    BookEntries book(context);
+    saveFlights(context, download, chosen, header, book);
+    return download.tracks.error ? kFileFailed : kDone;
+}
 
+}  // namespace
+
+std::vector<int> allTracks(const TrackList& tracks) {
+    std::vector<int> all;
+    for (const TrackEntry& e : tracks.entries) all.push_back(e.track);
+    return all;
+}
+
+SaveTally saveFlights(CliContext& context, const Download& download, const std::vector<int>& chosen,
+                      const SaveHeader& header, BookEntries& book) {
     const std::vector<TDateTime> starts = download.tracks.startTable();
     IgcWriteRequest request;
     request.lines = std::span<const std::string>(download.lines.lines());
@@ -95,7 +109,7 @@ int runSave(CliContext& context, const std::vector<std::string>& args) {
                      " fertig ist …");
     });
     SavedFlightIndex saved(header.values.saveDirectory);
-    int written = 0;
+    SaveTally tally;
     for (auto it = chosen.begin(); it != chosen.end(); ++it) {
         const int track = *it;
         const TrackEntry& entry = download.tracks.entries[static_cast<std::size_t>(track - 1)];
@@ -108,6 +122,7 @@ int runSave(CliContext& context, const std::vector<std::string>& args) {
         if (const std::optional<std::string> file = saved.find(flight)) {
             context.note("Track " + std::to_string(track) +
                          " ist schon gespeichert: " + shownPath(*file));
+            ++tally.alreadySaved;
             continue;
         }
         std::string path;
@@ -120,17 +135,16 @@ int runSave(CliContext& context, const std::vector<std::string>& args) {
             });
             throw EInOutError(0, "Track " + std::to_string(track) + " nicht gespeichert" +
                                      intendedFile(request) + ": " + e.what() +
-                                     ". Geschrieben: " + std::to_string(written) + " von " +
-                                     std::to_string(written + rest) + " Flügen.");
+                                     ". Geschrieben: " + std::to_string(tally.written) + " von " +
+                                     std::to_string(tally.written + rest) + " Flügen.");
         }
-        ++written;
+        ++tally.written;
         saved.add(path, flight);
         context.out() << shownPath(path) << '\n' << std::flush;
+        book.recordSavedFile(path);
     }
-    return download.tracks.error ? kFileFailed : kDone;
+    return tally;
 }
-
-}  // namespace
 
 Command saveCommand() {
     return {"save",
@@ -158,7 +172,9 @@ Command saveCommand() {
             "Unplausible Werte werden mit den Namen der Felder abgelehnt (Exit-Status 2).\n"
             "Kann ein Flug nicht geschrieben werden, endet save dort und nennt Track, Datei und\n"
             "wie viele Flüge geschrieben wurden (Exit-Status 3). Ein abgebrochener Download\n"
-            "(….cut.qvd) wird nur mit --from gelesen, mit einer Warnung.\n",
+            "(….cut.qvd) wird nur mit --from gelesen, mit einer Warnung. Jede geschriebene\n"
+            "Datei kommt ins Flugbuch (siehe log); kann es nicht geöffnet oder geschrieben\n"
+            "werden, ist das eine Warnung und ändert den Exit-Status nicht.\n",
             runSave};
 }
 

@@ -14,6 +14,7 @@
 
 #include "serial/LineSpeed.h"
 #include "serial/PortNames.h"
+#include "serial/WatcherMark.h"
 
 namespace qr {
 
@@ -112,7 +113,10 @@ EComPortError openError(const std::string& path, const std::string& displayName,
         return EComPortError("Specified device not found (" + displayName + ").", code);
     std::string text = errorText(code);
     const std::string advice = code == EACCES || code == EPERM ? accessAdvice(path) : "";
-    if (!advice.empty()) {
+    const std::string holder = code == EBUSY ? serial::watcherHint(path) : "";
+    if (!holder.empty()) {
+        text += "; " + holder;
+    } else if (!advice.empty()) {
         text += "; " + advice;
     } else if (code == EACCES || code == EPERM) {
         const std::string owner = deviceGroup(path);

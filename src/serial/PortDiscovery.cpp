@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "common/FileErrors.h"
+#include "serial/WatcherMark.h"
 
 namespace qr {
 
@@ -96,8 +97,11 @@ std::string openFailureText(const std::string& name, const std::string& triedPat
     switch (openErrno) {
         case ENOENT:
             return "Gerät nicht gefunden: " + port;
-        case EBUSY:
-            return "Der Port " + port + " ist belegt: ein anderes Programm benutzt ihn";
+        case EBUSY: {
+            const std::string holder = serial::watcherHint(triedPath);
+            return "Der Port " + port + " ist belegt: ein anderes Programm benutzt ihn" +
+                   (holder.empty() ? "" : " (" + holder + ")");
+        }
         case EACCES:
         case EPERM: {
             const std::string group = deviceGroup(triedPath);

@@ -7,17 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "serial/UdevPtr.h"
+
 namespace qr {
 
 namespace {
 
-struct UdevDeleter {
-    void operator()(udev* u) const { udev_unref(u); }
-    void operator()(udev_enumerate* e) const { udev_enumerate_unref(e); }
-    void operator()(udev_device* d) const { udev_device_unref(d); }
-};
-template <typename T>
-using UdevPtr = std::unique_ptr<T, UdevDeleter>;
+using serial::UdevPtr;
 
 std::string property(udev_device* device, const char* name) {
     const char* value = udev_device_get_property_value(device, name);

@@ -110,14 +110,7 @@ protected:
     }
 
     // The archive's files, by name.
-    std::vector<std::string> kept() const {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& e : std::filesystem::directory_iterator(cli.archive(), error))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> kept() const { return cli.archiveFiles(); }
     std::string keptBytes(std::size_t i = 0) const {
         return CliRunner::read(cli.archive() + kept().at(i));
     }

@@ -142,6 +142,16 @@ public:
         return text.str();
     }
 
+    // The files of the download archive, by name (none when there is no archive yet).
+    std::vector<std::string> archiveFiles() const {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& e : std::filesystem::directory_iterator(archive(), error))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     // The .igc files of the output folder, by name.
     std::vector<std::string> igcFiles() const {
         std::vector<std::string> names;

@@ -212,5 +212,44 @@ TEST(PackageFiles, AppStreamDataAgreesWithThePackage) {
     EXPECT_EQ(modaliases, ruleAdapters);
 }
 
+// The user service of watch: it runs the installed command line, is enabled only by the user
+// (the package's udev rule asks systemd to start it on every logger adapter, and the
+// condition keeps it off until the user's "enable" made its link) and never by udev's RUN.
+TEST(PackageFiles, TheWatchServiceIsShippedNotEnabledAndStartedByTheRule) {
+    const std::string name = "quendarix-watch.service";
+    const std::string unit = read(std::string(QR_BINARY_DIR) + "/resources/" + name);
+    EXPECT_EQ(only(unit, "\nExecStart=([^\n]*)"),
+              std::string(QR_INSTALL_PREFIX) + "/bin/quendarix-cli watch");
+    EXPECT_EQ(only(unit, "\nWantedBy=([^\n]*)"), "default.target");
+    EXPECT_EQ(only(unit, "\nConditionPathExists=([^\n]*)"),
+              "%E/systemd/user/default.target.wants/" + name);
+    EXPECT_THAT(read(kSource + "/resources/CMakeLists.txt"),
+                HasSubstr(name + " DESTINATION lib/systemd/user)"));
+    EXPECT_THAT(read(kSource + "/debian/rules"), HasSubstr("dh_installsystemduser --no-enable"));
+
+    const std::string rule = read(kSource + "/debian/quendarix-reader.udev");
+    const std::vector<std::string> lines = matches(rule, "\n(SUBSYSTEM[^\n]*)");
+    EXPECT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        EXPECT_THAT(line, HasSubstr("TAG+=\"systemd\""));
+        EXPECT_THAT(line, HasSubstr("ENV{SYSTEMD_USER_WANTS}+=\"" + name + "\""));
+        EXPECT_THAT(line, ::testing::Not(HasSubstr("RUN")));
+    }
+
+    // systemd's own reading of the unit, with the command line of this build.
+    if (runShell("command -v systemd-analyze >/dev/null").status != 0)
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    const TempFolder folder;
+    std::string local = unit;
+    local.replace(local.find(QR_INSTALL_PREFIX),
+                  std::string(QR_INSTALL_PREFIX).size() + std::string("/bin/quendarix-cli").size(),
+                  QR_CLI);
+    write(folder.path() + "/" + name, local);
+    const ShellRun verify =
+        runShell("systemd-analyze verify --man=no '" + folder.path() + "/" + name + "' 2>&1");
+    EXPECT_EQ(verify.status, 0) << verify.output;
+    EXPECT_EQ(verify.output, "");
+}
+
 }  // namespace
 }  // namespace qr
