@@ -1,6 +1,7 @@
 #pragma once
 // The program's windows, created in a fixed order: the main window, then the permanent
 // header dialog and the permanent settings dialog, both hidden and never shown.
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -24,8 +25,13 @@ public:
     // The windows in the order they were created.
     const std::vector<QWidget*>& creationOrder() const { return creationOrder_; }
 
-    // Shows the main window and runs the event loop until it closes.
-    int run();
+    // What the program shows first: the main window, or the flight book window alone
+    // ("quendarix-reader --flugbuch", the desktop entry "Quendarix Flugbuch").
+    enum class Start { MainWindow, Logbook };
+    // Shows the window and runs the event loop until it closes.
+    int run(Start start = Start::MainWindow);
+    // The start the command line asks for: --flugbuch, else the main window.
+    static Start startOf(const QStringList& arguments);
 
 private:
     std::unique_ptr<TZelmor> mainWindow_;

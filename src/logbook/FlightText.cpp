@@ -89,6 +89,11 @@ std::string points(const std::optional<Score>& score, bool german) {
     return number(score->points, 2, german) + (score->optimal ? "" : "*");
 }
 
+std::string importTotalsText(const ImportTotals& totals) {
+    return std::to_string(totals.added) + " neu, " + std::to_string(totals.alreadyThere) +
+           " schon vorhanden, " + std::to_string(totals.notRead) + " nicht gelesen";
+}
+
 std::string_view columnTitle(FlightColumn column) {
     static constexpr std::string_view kTitles[kFlightColumns] = {
         "Nr",        "Datum",  "Start", "Startplatz", "Fluggerät", "Dauer",

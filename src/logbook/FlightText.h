@@ -31,6 +31,9 @@ std::string flightLabel(const FlightRow& flight);
 // Points with "*" when the search ended before it proved them best; "" without a score.
 std::string points(const std::optional<Score>& score, bool german);
 
+// "3 neu, 0 schon vorhanden, 1 nicht gelesen": what an import did.
+std::string importTotalsText(const ImportTotals& totals);
+
 // The columns of the flight list, in their order.
 enum class FlightColumn {
     Number,

@@ -22,6 +22,8 @@
 #include "common/Delay.h"
 #include "common/QtLatin1.h"
 #include "dialogs/TSetQVD.h"
+#include "logbookwindow/BookKeeper.h"
+#include "logbookwindow/LogbookWindow.h"
 #include "logger/LoggerCommands.h"
 #include "logger/MemoAppender.h"
 

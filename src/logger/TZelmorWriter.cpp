@@ -10,6 +10,7 @@
 #include "dialogs/TFormIGCKonfig.h"
 #include "igc/IgcWriter.h"
 #include "igc/uGRecDSA.h"
+#include "logbookwindow/BookKeeper.h"
 #include "logger/RegionalFormats.h"
 #include "logger/TZelmor.h"
 
@@ -73,6 +74,7 @@ void TZelmor::ButtonFertigClick() {
     useRegionalDateLine(request);
     request.signer = signer_ ? signer_ : [](const std::string& path) { SignIgcFile(path); };
     const std::string path = writeIgcFile(request);
+    bookKeeper_->recordSavedFile(path);  // beside the road: the book never holds it up
 
     QPalette palette = Label1->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
