@@ -28,12 +28,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppContext.h"
-#include "app/QuendarixApplication.h"
-#include "app/SettingsStore.h"
 #include "logger/LoggerCommands.h"
-#include "logger/TZelmor.h"
+#include "mainwindow/TZelmor.h"
 #include "qvdsim/LoggerSimulator.h"
+#include "settings/SettingsStore.h"
+#include "windowkit/AppContext.h"
+#include "windowkit/QuendarixApplication.h"
 
 namespace {
 

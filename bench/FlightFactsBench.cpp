@@ -21,7 +21,7 @@
 #include "logger/Evaluation.h"
 #include "logger/LineBuffer.h"
 #include "logger/TrackSplit.h"
-#include "logger/TrackToolTips.h"
+#include "mainwindow/TrackToolTips.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <chrono>
 #include <thread>
 
-#include "app/PortTable.h"
-#include "app/SettingsStore.h"
 #include "qvdsim/LoggerSimulator.h"
 #include "serial/SerialTrace.h"
 #include "serial/TComPort.h"
+#include "settings/PortTable.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 

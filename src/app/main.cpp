@@ -4,13 +4,13 @@
 #include <string>
 #include <utility>
 
-#include "app/AppContext.h"
-#include "app/AppTitle.h"
 #include "app/Program.h"
-#include "app/QuendarixApplication.h"
-#include "app/UserPrompts.h"
+#include "common/AppTitle.h"
 #include "serial/SerialTrace.h"
 #include "serial/TComPort.h"
+#include "windowkit/AppContext.h"
+#include "windowkit/QuendarixApplication.h"
+#include "windowkit/UserPrompts.h"
 
 int main(int argc, char** argv) {
     qr::QuendarixApplication app(argc, argv);

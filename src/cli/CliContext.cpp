@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "app/SettingsStore.h"
 #include "logger/DownloadArchive.h"
+#include "settings/SettingsStore.h"
 
 namespace qr::cli {
 

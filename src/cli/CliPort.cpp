@@ -8,14 +8,14 @@
 
 #include <set>
 
-#include "app/PortTable.h"
-#include "app/SettingsStore.h"
 #include "cli/CliErrors.h"
 #include "cli/Options.h"
 #include "common/UniqueFd.h"
 #include "serial/PortDiscovery.h"
 #include "serial/PortNames.h"
 #include "serial/UdevEnumeration.h"
+#include "settings/PortTable.h"
+#include "settings/SettingsStore.h"
 
 namespace qr::cli {
 

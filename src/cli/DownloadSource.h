@@ -5,11 +5,16 @@
 #include <string>
 
 #include "cli/CliContext.h"
-#include "cli/KeptDownloads.h"
+#include "logger/KeptDownloads.h"
 #include "logger/LineBuffer.h"
 #include "logger/TrackSplit.h"
 
 namespace qr::cli {
+
+using archive::Download;
+using archive::holdsNoDownload;
+using archive::newestDownload;
+using archive::readDownload;
 
 // The download of --from, or the newest complete download of the archive that holds a
 // track (named on standard error, as are those passed over). A --from file that the archive

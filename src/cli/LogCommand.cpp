@@ -11,6 +11,7 @@
 #include "common/NewFile.h"
 #include "logbook/LogbookSetting.h"
 #include "logbook/ScoreWorker.h"
+#include "settings/SettingsStore.h"
 
 namespace qr::cli {
 

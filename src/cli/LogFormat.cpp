@@ -178,31 +178,18 @@ std::string importReportHeader() {
 
 std::string importReportLine(const logbook::FileReport& report,
                              const std::optional<FlightRow>& flight, bool terminal) {
+    if (terminal) return logbook::text::importReportText(report, flight) + "\n";
     using Outcome = logbook::AddResult::Outcome;
-    std::string where = report.path;
-    if (report.track) where += " (Track " + std::to_string(report.track) + ")";
-    std::string note = report.reason;
-    if (report.outcome == Outcome::New && report.sameAs)
-        note = "zweiter Logger von Flug " + std::to_string(*report.sameAs);
-    if (terminal) {
-        if (report.outcome == Outcome::NotRead)
-            return "nicht gelesen: " + where + ": " + report.reason + "\n";
-        std::string line = report.outcome == Outcome::New ? "neu: " : "schon im Flugbuch: ";
-        line += where + " → Flug " + std::to_string(report.flight);
-        if (flight) line += " (" + flightLabel(*flight) + ")";
-        if (!note.empty()) line += ", " + note;
-        return line + "\n";
-    }
     const char* outcome = report.outcome == Outcome::New            ? "neu"
                           : report.outcome == Outcome::AlreadyThere ? "vorhanden"
                                                                     : "nicht gelesen";
-    std::vector<std::string> fields{where, outcome};
+    std::vector<std::string> fields{logbook::text::importWhere(report), outcome};
     if (report.outcome != Outcome::NotRead && flight)
         fields.insert(fields.end(), {std::to_string(report.flight), date(flight->localTakeOff()),
                                      takeOffTime(*flight), siteText(*flight)});
     else
         fields.insert(fields.end(), 4, "");
-    fields.push_back(note);
+    fields.push_back(logbook::text::importNote(report));
     return formatTable({fields}, false);
 }
 

@@ -7,7 +7,7 @@
 
 #include "cli/CliContext.h"
 #include "cli/CliPort.h"
-#include "logger/ExchangeSession.h"
+#include "session/ExchangeSession.h"
 
 namespace qr::cli {
 

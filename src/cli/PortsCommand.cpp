@@ -3,7 +3,6 @@
 #include <QString>
 #include <ostream>
 
-#include "app/SettingsStore.h"
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
 #include "cli/PortRule.h"
@@ -11,6 +10,7 @@
 #include "common/Errors.h"
 #include "serial/PortDiscovery.h"
 #include "serial/UdevEnumeration.h"
+#include "settings/SettingsStore.h"
 
 namespace qr::cli {
 

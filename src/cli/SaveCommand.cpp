@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <ostream>
 
-#include "app/AppTitle.h"
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
 #include "cli/DownloadSource.h"
 #include "cli/OutFolder.h"
 #include "cli/SaveHeader.h"
 #include "cli/SavedFlights.h"
+#include "common/AppTitle.h"
 #include "common/CompleteFile.h"
 #include "common/Errors.h"
 #include "igc/IgcWriter.h"

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/SettingsStore.h"
 #include "cli/CliErrors.h"
-#include "dialogs/HeaderRules.h"
+#include "igc/HeaderRules.h"
+#include "settings/SettingsStore.h"
 
 namespace qr::cli {
 

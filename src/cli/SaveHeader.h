@@ -4,8 +4,8 @@
 #include <QString>
 #include <string>
 
-#include "app/SharedState.h"
 #include "cli/Options.h"
+#include "windowkit/SharedState.h"
 
 namespace qr {
 class SettingsStore;

@@ -7,8 +7,6 @@
 #include <ostream>
 #include <vector>
 
-#include "app/SettingsStore.h"
-#include "app/ZelmorSettings.h"
 #include "cli/CliErrors.h"
 #include "cli/CliPort.h"
 #include "cli/Commands.h"
@@ -17,9 +15,11 @@
 #include "common/Delay.h"
 #include "common/Errors.h"
 #include "common/NumberConversion.h"
-#include "dialogs/SettingsSession.h"
-#include "dialogs/SettingsTransfer.h"
 #include "logger/ExchangeAnswers.h"
+#include "logger/SettingsTransfer.h"
+#include "session/SettingsSession.h"
+#include "settings/SettingsStore.h"
+#include "settings/ZelmorSettings.h"
 
 namespace qr::cli {
 

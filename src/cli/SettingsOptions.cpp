@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/SettingsStore.h"
-#include "app/ZelmorSettings.h"
 #include "cli/CliErrors.h"
 #include "common/NumberConversion.h"
+#include "settings/SettingsStore.h"
+#include "settings/ZelmorSettings.h"
 
 namespace qr::cli {
 

@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "app/OwnerSettingsStore.h"
 #include "cli/Options.h"
-#include "dialogs/SettingsTransfer.h"
+#include "logger/SettingsTransfer.h"
+#include "settings/OwnerSettingsStore.h"
 
 namespace qr {
 class SettingsStore;

@@ -1,12 +1,12 @@
 // verify FILE...: the G-record check of signed .igc files.
 #include <ostream>
 
-#include "GRecordCheck.h"
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
 #include "cli/VerifyTally.h"
 #include "common/Errors.h"
 #include "common/WholeFile.h"
+#include "igc/GRecordCheck.h"
 
 namespace qr::cli {
 

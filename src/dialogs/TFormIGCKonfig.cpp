@@ -15,14 +15,14 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/AppContext.h"
-#include "app/SettingsStore.h"
-#include "app/Translation.h"
-#include "app/WindowPlacement.h"
 #include "common/QtLatin1.h"
-#include "dialogs/HeaderRules.h"
 #include "dialogs/TypedLengthLimit.h"
 #include "dialogs/UpDownControl.h"
+#include "igc/HeaderRules.h"
+#include "settings/SettingsStore.h"
+#include "windowkit/AppContext.h"
+#include "windowkit/Translation.h"
+#include "windowkit/WindowPlacement.h"
 
 namespace qr {
 

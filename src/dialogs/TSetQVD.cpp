@@ -14,18 +14,18 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/AppContext.h"
-#include "app/ButtonPictures.h"
-#include "app/OwnerSettingsStore.h"
-#include "app/SettingsStore.h"
-#include "app/WindowPlacement.h"
-#include "app/ZelmorSettings.h"
 #include "common/Delay.h"
 #include "common/Errors.h"
 #include "common/NumberConversion.h"
 #include "common/QtLatin1.h"
 #include "dialogs/TypedLengthLimit.h"
 #include "serial/TComPort.h"
+#include "settings/OwnerSettingsStore.h"
+#include "settings/SettingsStore.h"
+#include "settings/ZelmorSettings.h"
+#include "windowkit/AppContext.h"
+#include "windowkit/ButtonPictures.h"
+#include "windowkit/WindowPlacement.h"
 
 namespace qr {
 

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "dialogs/SettingsSession.h"
+#include "session/SettingsSession.h"
 
 class QCheckBox;
 class QHideEvent;

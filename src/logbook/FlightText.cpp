@@ -201,4 +201,27 @@ std::vector<std::vector<std::string>> statisticsRows(const std::vector<StatsRow>
     return rows;
 }
 
+std::string importWhere(const FileReport& report) {
+    if (!report.track) return report.path;
+    return report.path + " (Track " + std::to_string(report.track) + ")";
+}
+
+std::string importNote(const FileReport& report) {
+    if (report.outcome == AddResult::Outcome::New && report.sameAs)
+        return "zweiter Logger von Flug " + std::to_string(*report.sameAs);
+    return report.reason;
+}
+
+std::string importReportText(const FileReport& report, const std::optional<FlightRow>& flight) {
+    using Outcome = AddResult::Outcome;
+    const std::string where = importWhere(report);
+    if (report.outcome == Outcome::NotRead) return "nicht gelesen: " + where + ": " + report.reason;
+    const std::string note = importNote(report);
+    std::string line = report.outcome == Outcome::New ? "neu: " : "schon im Flugbuch: ";
+    line += where + " → Flug " + std::to_string(report.flight);
+    if (flight) line += " (" + flightLabel(*flight) + ")";
+    if (!note.empty()) line += ", " + note;
+    return line;
+}
+
 }  // namespace qr::logbook::text

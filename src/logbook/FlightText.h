@@ -31,6 +31,13 @@ std::string flightLabel(const FlightRow& flight);
 // Points with "*" when the search ended before it proved them best; "" without a score.
 std::string points(const std::optional<Score>& score, bool german);
 
+// One file of an import for a person: "neu: a.igc → Flug 7 (2024-06-12 11:02, Hochalm)",
+// "schon im Flugbuch: …", "nicht gelesen: b.igc: <why>" (flight: the book's row, if read).
+std::string importReportText(const FileReport& report, const std::optional<FlightRow>& flight);
+// Its parts: "a.qvd (Track 3)", and the note (why not read, or the flight of a second logger).
+std::string importWhere(const FileReport& report);
+std::string importNote(const FileReport& report);
+
 // "3 neu, 0 schon vorhanden, 1 nicht gelesen": what an import did.
 std::string importTotalsText(const ImportTotals& totals);
 

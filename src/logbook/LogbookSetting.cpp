@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "app/SettingsStore.h"
 #include "logbook/Logbook.h"
+#include "settings/SettingsStore.h"
 
 namespace qr::logbook {
 

@@ -12,13 +12,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/AppContext.h"
 #include "logbook/BookFlight.h"
 #include "logbook/FlightText.h"
 #include "logbookwindow/BackgroundJob.h"
 #include "logbookwindow/BarogramView.h"
-#include "logbookwindow/BookKeeper.h"
 #include "logbookwindow/FlightMapView.h"
+#include "session/BookKeeper.h"
+#include "windowkit/AppContext.h"
 
 namespace qr::logbookwindow {
 

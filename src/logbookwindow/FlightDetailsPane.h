@@ -21,7 +21,8 @@ class QTableWidget;
 
 namespace qr {
 class AppContext;
-}
+class BookKeeper;
+}  // namespace qr
 
 namespace qr::map {
 class OnlineTiles;
@@ -31,7 +32,6 @@ namespace qr::logbookwindow {
 
 class BackgroundJob;
 class BarogramView;
-class BookKeeper;
 class FlightMapView;
 
 class FlightDetailsPane : public QWidget {

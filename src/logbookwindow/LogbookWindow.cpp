@@ -18,17 +18,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/AppContext.h"
 #include "logbook/FlightList.h"
 #include "logbook/FlightText.h"
 #include "logbook/MonthHours.h"
-#include "logbookwindow/BookKeeper.h"
 #include "logbookwindow/FlightDetailsPane.h"
 #include "logbookwindow/FlightTableModel.h"
 #include "logbookwindow/StatisticsPage.h"
 #include "map/OnlineMapStore.h"
 #include "map/OnlineTiles.h"
 #include "map/TileCache.h"
+#include "session/BookKeeper.h"
+#include "windowkit/AppContext.h"
 
 namespace qr::logbookwindow {
 
@@ -67,7 +67,7 @@ void refill(QComboBox& box, const QString& all,
 }
 
 // Column widths that fit their usual texts, without measuring every row.
-constexpr int kColumnWidths[FlightTableModel::kFileColumn + 1] = {48,  88, 80, 150, 130, 56,
+constexpr int kColumnWidths[FlightTableModel::kFileColumn + 1] = {48, 88,  80, 150, 130, 56,
                                                                   72, 130, 64, 72,  180, 72};
 
 }  // namespace
@@ -156,7 +156,8 @@ void LogbookWindow::createControls() {
     nameButton_ = new QPushButton(QStringLiteral("Startplatz &benennen"), unnamedBox_);
     nameButton_->setObjectName("StartplatzBenennen");
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(labelFor(QStringLiteral("&Name des Startplatzes:"), launchName_, unnamedBox_));
+    nameRow->addWidget(
+        labelFor(QStringLiteral("&Name des Startplatzes:"), launchName_, unnamedBox_));
     nameRow->addWidget(launchName_, 1);
     nameRow->addWidget(nameButton_);
     auto* unnamedLayout = new QVBoxLayout(unnamedBox_);
@@ -279,8 +280,8 @@ void LogbookWindow::connectControls() {
     });
     connect(details_, &FlightDetailsPane::edited, this, guarded(context_, [this] { refresh(); }));
     connect(&keeper_, &BookKeeper::changed, this, guarded(context_, [this] {
-                if (!jobRunning()) refresh();
-            }));
+        if (!jobRunning()) refresh();
+    }));
     connect(&keeper_, &BookKeeper::unnamedLaunchesChanged, this,
             guarded(context_, [this] { showUnnamedLaunches(); }));
     connect(&keeper_, &BookKeeper::failed, this, &LogbookWindow::setStatus);
@@ -378,10 +379,11 @@ std::vector<std::int64_t> LogbookWindow::selectedFlights() const {
 
 void LogbookWindow::selectionChanged() {
     const QModelIndex current = table_->selectionModel()->currentIndex();
-    const bool selected = current.isValid() && table_->selectionModel()->isRowSelected(
-                                                   current.row(), QModelIndex());
+    const bool selected =
+        current.isValid() && table_->selectionModel()->isRowSelected(current.row(), QModelIndex());
     std::optional<std::int64_t> flight;
-    if (selected) flight = model_->flightAt(current.row());
+    if (selected)
+        flight = model_->flightAt(current.row());
     else if (const auto rows = table_->selectionModel()->selectedRows(); !rows.isEmpty())
         flight = model_->flightAt(rows.front().row());
     if (flight != details_->flight()) details_->showFlight(flight);

@@ -29,7 +29,8 @@ class QTableView;
 
 namespace qr {
 class AppContext;
-}
+class BookKeeper;
+}  // namespace qr
 
 namespace qr::map {
 class OnlineTiles;
@@ -37,7 +38,6 @@ class OnlineTiles;
 
 namespace qr::logbookwindow {
 
-class BookKeeper;
 class FlightDetailsPane;
 class FlightTableModel;
 class StatisticsPage;

@@ -8,9 +8,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "app/AppContext.h"
-#include "cli/LogFormat.h"
-#include "cli/SaveNewFlights.h"
 #include "common/Errors.h"
 #include "common/NewFile.h"
 #include "dialogs/TFormIGCKonfig.h"
@@ -18,10 +15,12 @@
 #include "logbook/BookFlight.h"
 #include "logbook/FlightText.h"
 #include "logbook/ImportWalk.h"
-#include "logbookwindow/BookKeeper.h"
 #include "logbookwindow/LogbookWindow.h"
 #include "logger/DownloadArchive.h"
 #include "logger/RegionalFormats.h"
+#include "logger/SaveNewFlights.h"
+#include "session/BookKeeper.h"
+#include "windowkit/AppContext.h"
 
 namespace qr::logbookwindow {
 
@@ -46,8 +45,9 @@ bool LogbookWindow::jobRunning() const {
 }
 
 void LogbookWindow::startJob(BackgroundJob::Work work) {
-    for (QWidget* button : {static_cast<QWidget*>(importButton_), static_cast<QWidget*>(saveAllButton_),
-                            static_cast<QWidget*>(exportButton_)})
+    for (QWidget* button :
+         {static_cast<QWidget*>(importButton_), static_cast<QWidget*>(saveAllButton_),
+          static_cast<QWidget*>(exportButton_)})
         button->setEnabled(false);
     jobSummary_.clear();
     progressBar_->setRange(0, 0);  // busy until the count is known
@@ -106,7 +106,7 @@ void LogbookWindow::importFolder() {
                 QString line;
                 if (report.outcome == logbook::AddResult::Outcome::NotRead)
                     line = QString::fromStdString(
-                               cli::logtext::importReportLine(report, std::nullopt, true))
+                               logbook::text::importReportText(report, std::nullopt) + "\n")
                                .trimmed();
                 post([this, done, total, line] {
                     progress(done, total, QStringLiteral("Dateien"));
@@ -114,13 +114,12 @@ void LogbookWindow::importFolder() {
                 });
             },
             stop);
-        const QString summary = QStringLiteral("Import aus ") + shown(path) + ": " +
-                                QString::fromStdString(logbook::text::importTotalsText(totals)) +
-                                (stop.stop_requested() && done < total
-                                     ? QStringLiteral(" (abgebrochen nach %1 von %2 Dateien)")
-                                           .arg(done)
-                                           .arg(total)
-                                     : QString());
+        const QString summary =
+            QStringLiteral("Import aus ") + shown(path) + ": " +
+            QString::fromStdString(logbook::text::importTotalsText(totals)) +
+            (stop.stop_requested() && done < total
+                 ? QStringLiteral(" (abgebrochen nach %1 von %2 Dateien)").arg(done).arg(total)
+                 : QString());
         post([this, summary] { jobSummary_ = summary; });
     });
 }
@@ -128,7 +127,7 @@ void LogbookWindow::importFolder() {
 void LogbookWindow::saveNewFlights() {
     if (jobRunning()) return;
     const std::string archive = archive::defaultFolder();
-    std::optional<cli::Download> newest = cli::newestDownload(archive, {});
+    std::optional<archive::Download> newest = archive::newestDownload(archive, {});
     if (!newest)
         throw EInOutError(0, "Kein gespeicherter Download in " + archive +
                                  ": erst im Hauptfenster die Tracks des Loggers lesen");
@@ -154,23 +153,22 @@ void LogbookWindow::saveNewFlights() {
         seams.pause = [](int) {};  // the window answers meanwhile: nothing to give time to
         SignIgcFile(path, seams);
     };
-    const auto download = std::make_shared<const cli::Download>(std::move(*newest));
-    const int total = cli::flightsWithFixes(*download);
+    const auto download = std::make_shared<const archive::Download>(std::move(*newest));
+    const int total = archive::flightsWithFixes(*download);
     report_->clear();
     report_->show();
     startJob([this, download, request, total](std::stop_token stop,
                                               const BackgroundJob::Post& post) {
         post([this, total] { progress(0, total, QStringLiteral("Flüge")); });
         int done = 0, written = 0, already = 0;
-        const auto each = [&](const cli::SavedFlight& flight) {
-            if (flight.outcome == cli::SavedFlight::Outcome::Empty) return;
+        const auto each = [&](const archive::SavedFlight& flight) {
+            if (flight.outcome == archive::SavedFlight::Outcome::Empty) return;
             ++done;
-            const bool isNew = flight.outcome == cli::SavedFlight::Outcome::Written;
+            const bool isNew = flight.outcome == archive::SavedFlight::Outcome::Written;
             (isNew ? written : already) += 1;
-            const QString line = (isNew ? QStringLiteral("geschrieben: ")
-                                        : QStringLiteral("schon gespeichert: ")) +
-                                 QStringLiteral("Track %1 → ").arg(flight.track) +
-                                 shown(flight.path);
+            const QString line =
+                (isNew ? QStringLiteral("geschrieben: ") : QStringLiteral("schon gespeichert: ")) +
+                QStringLiteral("Track %1 → ").arg(flight.track) + shown(flight.path);
             post([this, done, total, line, isNew, path = flight.path] {
                 progress(done, total, QStringLiteral("Flüge"));
                 report_->appendPlainText(line);
@@ -184,10 +182,11 @@ void LogbookWindow::saveNewFlights() {
             });
         };
         try {
-            cli::saveNewFlights(*download, request, each, waiting, stop);
+            archive::saveNewFlights(*download, request, each, waiting, stop);
         } catch (...) {
             post([this, written] {
-                jobSummary_ = QStringLiteral("%1 neue Flüge gespeichert, dann ein Fehler").arg(written);
+                jobSummary_ =
+                    QStringLiteral("%1 neue Flüge gespeichert, dann ein Fehler").arg(written);
             });
             throw;
         }
@@ -232,9 +231,9 @@ void LogbookWindow::exportSelected() {
                 progress(done, total, QStringLiteral("Flüge"));
             });
         }
-        writeNewFile(file, logbook::exportDocument(
-                               gpx ? logbook::ExportFormat::Gpx : logbook::ExportFormat::Kml,
-                               chosen));
+        writeNewFile(file,
+                     logbook::exportDocument(
+                         gpx ? logbook::ExportFormat::Gpx : logbook::ExportFormat::Kml, chosen));
         const QString summary = QStringLiteral("%1 Flüge exportiert: ").arg(total) + shown(file);
         post([this, summary] { jobSummary_ = summary; });
     });

@@ -30,8 +30,8 @@ void MonthChart::paintEvent(QPaintEvent*) {
     const int line = metrics.height();
     // Room for the month names below and the hours above the bars.
     const QRectF plot(8, line + 6, width() - 16, height() - 2 * line - 14);
-    const std::int64_t most = std::max<std::int64_t>(
-        *std::max_element(months_.begin(), months_.end()), 3600);
+    const std::int64_t most =
+        std::max<std::int64_t>(*std::max_element(months_.begin(), months_.end()), 3600);
     const qreal slot = plot.width() / 12;
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());

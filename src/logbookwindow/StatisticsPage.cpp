@@ -97,8 +97,8 @@ void StatisticsPage::refresh(logbook::Logbook& book) {
 void StatisticsPage::showYear() {
     if (!book_) return;
     const int year = year_->currentText().toInt();
-    chart_->setMonths(
-        logbook::monthSeconds(book_->statistics(logbook::GroupBy::Month), year), year);
+    chart_->setMonths(logbook::monthSeconds(book_->statistics(logbook::GroupBy::Month), year),
+                      year);
 }
 
 }  // namespace qr::logbookwindow

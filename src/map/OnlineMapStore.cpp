@@ -1,6 +1,6 @@
 #include "map/OnlineMapStore.h"
 
-#include "app/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace qr::map {
 namespace {

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/SettingsStore.h"
 #include "qvdsim/LoggerSimulator.h"
 #include "serial/SerialTrace.h"
+#include "settings/SettingsStore.h"
 #include "support/TraceLines.h"
 
 namespace qr {

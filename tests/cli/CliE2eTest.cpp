@@ -15,10 +15,10 @@
 #include <tuple>
 
 #include "CliRunner.h"
-#include "app/SettingsStore.h"
 #include "common/FdIo.h"
 #include "common/UniqueFd.h"
 #include "qvdsim/LoggerSimulator.h"
+#include "settings/SettingsStore.h"
 #include "support/Pty.h"
 #include "support/SmallMemory.h"
 

@@ -18,8 +18,8 @@
 #include <sstream>
 
 #include "CliRunner.h"
-#include "app/SettingsStore.h"
 #include "logger/DownloadArchive.h"
+#include "settings/SettingsStore.h"
 #include "support/IgcOracles.h"
 #include "support/Pty.h"
 

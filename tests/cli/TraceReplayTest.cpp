@@ -15,10 +15,10 @@
 #include <thread>
 
 #include "CliRunner.h"
-#include "app/SettingsStore.h"
 #include "common/UniqueFd.h"
 #include "qvdsim/LoggerSimulator.h"
 #include "serial/SerialTrace.h"
+#include "settings/SettingsStore.h"
 #include "support/SmallMemory.h"
 #include "support/TraceLines.h"
 

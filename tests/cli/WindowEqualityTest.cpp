@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "CliRunner.h"
-#include "app/SettingsStore.h"
 #include "logger/RegionalFormats.h"
+#include "settings/SettingsStore.h"
 #include "support/WindowDriver.h"
 
 namespace qr {

@@ -15,11 +15,11 @@
 #include <QToolButton>
 #include <memory>
 
-#include "app/AppContext.h"
-#include "app/SettingsStore.h"
 #include "dialogs/TFormIGCKonfig.h"
 #include "dialogs/UpDownControl.h"
+#include "settings/SettingsStore.h"
 #include "support/ProgramRun.h"
+#include "windowkit/AppContext.h"
 
 namespace qr {
 namespace {

@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "dialogs/PtyPeer.h"
 #include "dialogs/QtPrinting.h"
 #include "dialogs/TSetQVD.h"
 #include "serial/TComPort.h"
 #include "support/ProgramRun.h"
+#include "support/PtyPeer.h"
 #include "support/SettingsDialogDriver.h"
 
 namespace qr {

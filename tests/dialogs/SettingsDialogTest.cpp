@@ -14,12 +14,12 @@
 #include <map>
 #include <memory>
 
-#include "app/AppContext.h"
-#include "app/SettingsStore.h"
 #include "dialogs/QtPrinting.h"
 #include "dialogs/TSetQVD.h"
 #include "serial/TComPort.h"
+#include "settings/SettingsStore.h"
 #include "support/ProgramRun.h"
+#include "windowkit/AppContext.h"
 
 namespace qr {
 namespace {

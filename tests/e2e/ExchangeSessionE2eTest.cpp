@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/SettingsSession.h"
-#include "logger/ExchangeSession.h"
 #include "logger/LoggerCommands.h"
 #include "qvdsim/LoggerSimulator.h"
+#include "session/ExchangeSession.h"
+#include "session/SettingsSession.h"
 
 namespace qr {
 namespace {

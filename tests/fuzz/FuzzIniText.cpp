@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "app/IniText.h"
+#include "settings/IniText.h"
 
 namespace {
 

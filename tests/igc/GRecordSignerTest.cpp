@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "GRecordCheck.h"
 #include "GRecordOracle.h"
 #include "common/Errors.h"
+#include "igc/GRecordCheck.h"
 #include "igc/GRecordDigest.h"
 #include "igc/GRecordKey.h"
 #include "igc/uGRecDSA.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/DateTime.h"
-#include "logger/TrackSelection.h"
 #include "logger/TrackSplit.h"
+#include "mainwindow/TrackSelection.h"
 
 namespace qr {
 namespace {

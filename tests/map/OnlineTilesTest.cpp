@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <set>
 
-#include "app/SettingsStore.h"
 #include "flight/BarogramFixtures.h"
 #include "map/OnlineMapStore.h"
 #include "map/TileCache.h"
+#include "settings/SettingsStore.h"
 #include "support/EventPump.h"
 #include "support/TileServer.h"
 

@@ -13,14 +13,14 @@
 #include <atomic>
 #include <cstring>
 
-#include "app/AppContext.h"
-#include "app/QuendarixApplication.h"
 #include "serial/ComDevice.h"
 #include "serial/LineSpeed.h"
 #include "serial/TComPort.h"
 #include "support/FakePrompts.h"
 #include "support/PtyPair.h"
 #include "support/TempConfig.h"
+#include "windowkit/AppContext.h"
+#include "windowkit/QuendarixApplication.h"
 
 using namespace std::chrono_literals;
 using qr::test::pumpFor;

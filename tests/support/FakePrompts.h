@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/UserPrompts.h"
+#include "windowkit/UserPrompts.h"
 
 namespace qr::test {
 

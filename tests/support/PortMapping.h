@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "app/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace qr::test {
 

@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/AppContext.h"
 #include "support/FakePrompts.h"
 #include "support/PortMapping.h"
 #include "support/TempConfig.h"
+#include "windowkit/AppContext.h"
 
 namespace qr::test {
 

@@ -2,7 +2,7 @@
 // program's own application object so that its error net is in place.
 #include <gtest/gtest.h>
 
-#include "app/QuendarixApplication.h"
+#include "windowkit/QuendarixApplication.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

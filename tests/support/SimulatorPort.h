@@ -1,8 +1,8 @@
 #pragma once
 // The logger simulator as one of the program's COM ports. For the tests that link the
 // simulator (qr_qvdsim).
-#include "app/SettingsStore.h"
 #include "qvdsim/LoggerSimulator.h"
+#include "settings/SettingsStore.h"
 
 namespace qr::test {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/SettingsStore.h"
 #include "qvdsim/LoggerSimulator.h"
+#include "settings/SettingsStore.h"
 #include "support/SimulatorPort.h"
 #include "support/WindowDriver.h"
 

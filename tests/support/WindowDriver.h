@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "logger/TZelmor.h"
+#include "mainwindow/TZelmor.h"
 #include "support/EndToEnd.h"
 #include "support/ProgramRun.h"
 

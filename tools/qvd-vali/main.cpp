@@ -5,9 +5,9 @@
 #include <iostream>
 #include <string>
 
-#include "GRecordCheck.h"
 #include "common/Errors.h"
 #include "common/WholeFile.h"
+#include "igc/GRecordCheck.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {

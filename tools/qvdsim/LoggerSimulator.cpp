@@ -21,11 +21,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/SettingsStore.h"
 #include "common/FdIo.h"
 #include "qvdsim/SentenceReader.h"
 #include "serial/LineSpeed.h"
 #include "serial/TraceFormat.h"
+#include "settings/SettingsStore.h"
 
 namespace qr::sim {
 

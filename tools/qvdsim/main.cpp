@@ -19,9 +19,9 @@
 #include <sstream>
 #include <thread>
 
-#include "app/SettingsStore.h"
 #include "common/WholeFile.h"
 #include "qvdsim/LoggerSimulator.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "app/AppContext.h"
 #include "app/Program.h"
 #include "dialogs/TFormIGCKonfig.h"
-#include "logger/TZelmor.h"
+#include "mainwindow/TZelmor.h"
 #include "screenshot/Scenes.h"
+#include "windowkit/AppContext.h"
 
 namespace qr::screenshot {
 

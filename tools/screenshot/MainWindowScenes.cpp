@@ -17,12 +17,12 @@
 #include <functional>
 #include <utility>
 
-#include "app/AppContext.h"
 #include "app/Program.h"
-#include "app/SettingsStore.h"
-#include "logger/TZelmor.h"
+#include "mainwindow/TZelmor.h"
 #include "qvdsim/LoggerSimulator.h"
 #include "screenshot/Scenes.h"
+#include "settings/SettingsStore.h"
+#include "windowkit/AppContext.h"
 
 namespace qr::screenshot {
 

@@ -1,7 +1,7 @@
 #include "screenshot/Scenes.h"
 
 #include "app/Program.h"
-#include "logger/TZelmor.h"
+#include "mainwindow/TZelmor.h"
 
 namespace qr::screenshot {
 

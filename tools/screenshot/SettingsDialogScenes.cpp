@@ -1,12 +1,12 @@
 // Scenes of the logger settings dialog.
 #include <QTimer>
 
-#include "app/AppContext.h"
 #include "app/Program.h"
-#include "app/SettingsStore.h"
 #include "dialogs/TSetQVD.h"
-#include "logger/TZelmor.h"
+#include "mainwindow/TZelmor.h"
 #include "screenshot/Scenes.h"
+#include "settings/SettingsStore.h"
+#include "windowkit/AppContext.h"
 
 namespace qr::screenshot {
 

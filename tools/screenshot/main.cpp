@@ -8,13 +8,13 @@
 #include <map>
 #include <string>
 
-#include "app/AppContext.h"
-#include "app/AppTitle.h"
 #include "app/Program.h"
-#include "app/QuendarixApplication.h"
-#include "app/UserPrompts.h"
-#include "logger/TZelmor.h"
+#include "common/AppTitle.h"
+#include "mainwindow/TZelmor.h"
 #include "screenshot/Scenes.h"
+#include "windowkit/AppContext.h"
+#include "windowkit/QuendarixApplication.h"
+#include "windowkit/UserPrompts.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -1,0 +1,20 @@
+#include "settings/OwnerSettingsStore.h"
+
+#include "settings/SettingsStore.h"
+#include "settings/ZelmorSettings.h"
+
+namespace qr {
+
+void storeOwnerSettings(SettingsStore& store, const OwnerSettingTexts& values) {
+    const QString group = QString::fromLatin1(zelmor::kSubkey);
+    store.writeString(group, zelmor::kPilot.name, values.pilot);
+    store.writeString(group, zelmor::kGliderType.name, values.gliderType);
+    store.writeString(group, zelmor::kGliderId.name, values.gliderId);
+    store.writeString(group, zelmor::kReserve.name, values.reserve);
+    store.writeInteger(group, zelmor::kMinInterval.name, values.minInterval);
+    store.writeInteger(group, zelmor::kPowerDown.name, values.powerDown);
+    store.writeString(group, zelmor::kLcd.name,
+                      values.lcd ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+}
+
+}  // namespace qr
