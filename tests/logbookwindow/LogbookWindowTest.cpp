@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 
@@ -24,11 +25,14 @@
 #include "logbookwindow/LogbookWindow.h"
 #include "logbookwindow/MonthChart.h"
 #include "logbookwindow/StatisticsPage.h"
+#include "logger/DownloadArchive.h"
 #include "map/OnlineMapStore.h"
 #include "session/BookKeeper.h"
 #include "support/EventPump.h"
+#include "support/GpxReader.h"
 #include "support/ProgramRun.h"
 #include "support/TileServer.h"
+#include "support/WindowDriver.h"
 
 namespace qr {
 namespace {
@@ -305,6 +309,93 @@ TEST_F(LogbookWindowTest, CancelEndsAnImportBetweenFilesAndKeepsWhatWasDone) {
     get<QPushButton>("OrdnerImportieren")->click();
     ASSERT_TRUE(test::pumpUntil([&] { return !window_->jobRunning(); }, kDeadline));
     EXPECT_EQ(rows(), 120);
+}
+
+// Two flights of a download as the logger sends them, on 8 December 2026.
+std::string downloadMemory() {
+    std::string answer;
+    for (const char* start : {"10", "13"}) {
+        answer += "AQVD 001\r\nHFDTE081226\r\n";
+        for (int i = 0; i < 20; ++i)
+            answer += std::string("B") + start + std::to_string(10 + i) +
+                      "004807123N01131234EA0050000600\r\n";
+    }
+    return answer;
+}
+
+TEST_F(LogbookWindowTest, AllNewFlightsOfTheNewestDownloadAreWrittenOnceAndRecorded) {
+    QTemporaryDir folder;
+    archive::keep(config.archivePath().toStdString(), downloadMemory(), archive::localStampNow(),
+                  archive::Kind::Complete);
+    open();
+    int dialogs = 0;
+    prompts.onModal = [&](QDialog& dialog) {
+        ++dialogs;
+        dialog.show();
+        test::fillFields(dialog, test::plausibleHeader("Hans Muster", "HaMu", folder.path() + "/"));
+        test::control<QPushButton>(dialog, "Speichern")->click();
+        return dialog.result();
+    };
+    const auto saveAll = [&] {
+        get<QPushButton>("AlleNeuenFluegeSpeichern")->click();
+        return test::pumpUntil([&] { return !window_->jobRunning() && !keeper_.busy(); },
+                               kDeadline);
+    };
+    ASSERT_TRUE(saveAll());
+    EXPECT_EQ(dialogs, 1);  // once for the batch
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("\n").toStdString();
+    const QStringList files = QDir(folder.path()).entryList({"*.igc"}, QDir::Files);
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_TRUE(get<QLabel>("Meldung")->text().contains("2 neu gespeichert, 0 schon gespeichert"))
+        << get<QLabel>("Meldung")->text().toStdString();
+    // Each file is in the book with its path; the table marks the flights.
+    window_->refresh();
+    ASSERT_EQ(rows(), 2);
+    EXPECT_EQ(keeper_.book().flightsWithFile().size(), 2u);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(cell(row, static_cast<Column>(FlightTableModel::kFileColumn)), "ja");
+
+    // Again: nothing new, nothing replaced.
+    ASSERT_TRUE(saveAll());
+    EXPECT_EQ(QDir(folder.path()).entryList({"*.igc"}, QDir::Files), files);
+    EXPECT_TRUE(get<QLabel>("Meldung")->text().contains("0 neu gespeichert, 2 schon gespeichert"));
+    EXPECT_EQ(rows(), 2);
+}
+
+TEST_F(LogbookWindowTest, WithoutAKeptDownloadNothingIsAskedAndTheWindowSaysWhy) {
+    open();
+    get<QPushButton>("AlleNeuenFluegeSpeichern")->click();
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].startsWith("Kein gespeicherter Download in "));
+    EXPECT_FALSE(window_->jobRunning());
+}
+
+TEST_F(LogbookWindowTest, TheSelectedFlightsAreExportedAsOneGpxFile) {
+    fill(threeFlights());
+    open();
+    const QString file = config.path() + "/auswahl.gpx";
+    window_->setSaveFileChooser([&](QWidget*, const QString&) { return file; });
+    EXPECT_FALSE(get<QPushButton>("Exportieren")->isEnabled());  // nothing selected
+    window_->selectFlights({window_->model().flightAt(0), window_->model().flightAt(2)});
+    ASSERT_TRUE(get<QPushButton>("Exportieren")->isEnabled());
+    get<QPushButton>("Exportieren")->click();
+    ASSERT_TRUE(test::pumpUntil([&] { return !window_->jobRunning(); }, kDeadline));
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("\n").toStdString();
+    const test::Gpx gpx = test::readGpx(file.toStdString());
+    ASSERT_TRUE(gpx.error.isEmpty()) << gpx.error.toStdString();
+    ASSERT_EQ(gpx.tracks.size(), 2u);
+    std::size_t points = 0;
+    for (const auto& [name, track] : gpx.tracks) points += track.size();
+    // Every fix of both flights: still before, in the air, still after, and the first one.
+    const auto fixes = [](const FlightSpec& f) {
+        return f.groundBefore + f.flying + f.groundAfter + 1;
+    };
+    EXPECT_EQ(points,
+              static_cast<std::size_t>(fixes(threeFlights()[0]) + fixes(threeFlights()[2])));
+    // A file that is there already is never replaced.
+    get<QPushButton>("Exportieren")->click();
+    ASSERT_TRUE(test::pumpUntil([&] { return !window_->jobRunning(); }, kDeadline));
+    EXPECT_EQ(prompts.errors.size(), 1);
 }
 
 TEST_F(LogbookWindowTest, ABookThatCannotBeOpenedLeavesAnEmptyWindowThatSaysWhy) {
