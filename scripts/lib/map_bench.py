@@ -2,11 +2,9 @@
 """Writes the section of bench/REPORT.md on the flight's map from bench_flight_map's JSON."""
 import argparse
 import datetime
-import json
 import sys
-from collections import defaultdict
 
-from report_section import write_section
+from report_section import google_benchmark_runs, timing_rows, write_section
 
 BEGIN = "<!-- flight-map begin -->"
 END = "<!-- flight-map end -->"
@@ -28,14 +26,7 @@ def main():
     for name in ("results", "report", "load-start", "load-end", "commit"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
-    runs = defaultdict(list)
-    extra = {}
-    for b in json.load(open(args.results))["benchmarks"]:
-        if b.get("run_type") != "iteration":
-            continue
-        runs[b["run_name"]].append((b["real_time"], b["cpu_time"]))
-        extra[b["run_name"]] = b
-    verdict = lambda ok: "**PASS**" if ok else "**FAIL**"
+    runs, extra = google_benchmark_runs(args.results)
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     out = ["## The flight's map and the export files", "",
            f"`bench_flight_map` (Release) on {now} (commit {args.commit}); load average "
@@ -48,20 +39,7 @@ def main():
            "on a shared machine.", "",
            "| Step | Wall time, fastest | Wall time, median | CPU time, fastest | Goal | Result |",
            "|---|---|---|---|---|---|"]
-    for key, label, goal in ROWS:
-        times = runs.get(key)
-        if not times:
-            out.append(f"| {label} | not measured | | | | |")
-            continue
-        wall = sorted(t[0] for t in times)
-        cpu = sorted(t[1] for t in times)
-        size = extra[key].get("bytes")
-        if size:
-            label += f" ({size / 1e6:.1f} MB)"
-        goal_text = f"< {goal:.0f} ms" if goal else "—"
-        result = verdict(wall[0] < goal) if goal else "—"
-        out.append(f"| {label} | {wall[0]:.2f} ms | {wall[len(wall) // 2]:.2f} ms "
-                   f"| {cpu[0]:.2f} ms | {goal_text} | {result} |")
+    out += timing_rows(runs, extra, ROWS)
     write_section(args.report, BEGIN, END, out)
     print(f"wrote {args.report}")
     return 0
