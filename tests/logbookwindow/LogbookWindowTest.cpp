@@ -3,11 +3,14 @@
 // its progress and cancel button, and no request to the network while online tiles are off.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -16,9 +19,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "flight/FlightMap.h"
 #include "logbook/FlightText.h"
 #include "logbook/IgcMaker.h"
 #include "logbook/Logbook.h"
+#include "logbookwindow/BarogramView.h"
 #include "logbookwindow/FlightDetailsPane.h"
 #include "logbookwindow/FlightMapView.h"
 #include "logbookwindow/FlightTableModel.h"
@@ -224,6 +229,65 @@ TEST_F(LogbookWindowTest, TheDetailsShowTheSelectedFlightWithBarogramAndMap) {
     ASSERT_TRUE(test::pumpUntil([&] { return !window_->details().solutionPending(); }, kDeadline));
     window_->selectFlights({});
     EXPECT_FALSE(window_->details().flight());
+}
+
+// The mouse over either picture marks the same moment on both; leaving clears both.
+TEST_F(LogbookWindowTest, BarogramAndMapShareOneCursorBothWays) {
+    fill(threeFlights());
+    open();
+    window_->resize(1200, 900);
+    window_->selectFlights({window_->model().flightAt(1)});
+    test::pumpFor(std::chrono::milliseconds(100));
+    logbookwindow::BarogramView& barogram = window_->details().barogram();
+    logbookwindow::FlightMapView& map = window_->details().map();
+    const auto move = [](QWidget& view, QPointF at) {
+        QMouseEvent event(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+    };
+    move(barogram, QPointF(barogram.width() / 2.0, barogram.height() / 2.0));
+    ASSERT_TRUE(barogram.cursorTime());
+    EXPECT_EQ(map.cursorTime(), barogram.cursorTime());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&barogram, &leave);
+    EXPECT_FALSE(barogram.cursorTime());
+    EXPECT_FALSE(map.cursorTime());
+
+    // The reverse: the mouse on the map where the track was ten minutes after take-off.
+    ASSERT_NE(map.map(), nullptr);
+    const auto flight = keeper_.book().flight(*window_->details().flight());
+    ASSERT_TRUE(flight);
+    const double moment = static_cast<double>((flight->takeOffUtc + 600) % 86400);
+    const auto point = map.map()->pointAtTime(moment);
+    ASSERT_TRUE(point);
+    move(map, *point);
+    ASSERT_TRUE(map.cursorTime());
+    EXPECT_NEAR(*map.cursorTime(), moment, 30);
+    EXPECT_EQ(barogram.cursorTime(), map.cursorTime());
+}
+
+TEST_F(LogbookWindowTest, FlightsFromALaunchWithoutANameAreListedUntilItIsNamed) {
+    open();
+    EXPECT_FALSE(get<QWidget>("StartplaetzeOhneNamen")->isVisible());
+    // A download whose flights carry only the header's suggestion of a site.
+    std::string raw;
+    for (const FlightSpec& spec : threeFlights()) raw += makeIgc(spec);
+    keeper_.addDownload(raw, config.path().toStdString() + "/d.qvd");
+    ASSERT_TRUE(test::pumpUntil([&] { return !keeper_.busy(); }, kDeadline));
+    ASSERT_TRUE(test::pumpUntil([&] { return get<QWidget>("StartplaetzeOhneNamen")->isVisible(); },
+                                kDeadline));
+    auto* list = get<QListWidget>("FluegeOhneStartplatz");
+    ASSERT_EQ(list->count(), 3);
+    // The suggestion is offered as the name; naming it names every flight from there.
+    EXPECT_EQ(get<QLineEdit>("NameDesStartplatzes")->text(), "Hochalm");
+    get<QLineEdit>("NameDesStartplatzes")->setText("Hochalm Süd");
+    get<QPushButton>("StartplatzBenennen")->click();
+    EXPECT_EQ(list->count(), 1);  // the Kampenwand's flight is still asked about
+    EXPECT_EQ(cell(0, Column::Site), "Hochalm Süd");
+    EXPECT_EQ(cell(1, Column::Site), "Hochalm Süd");
+    get<QLineEdit>("NameDesStartplatzes")->setText("Kampenwand");
+    get<QPushButton>("StartplatzBenennen")->click();
+    EXPECT_FALSE(get<QWidget>("StartplaetzeOhneNamen")->isVisible());
 }
 
 TEST_F(LogbookWindowTest, TheStatisticsSumPerYearAndGliderAndReadTheMonthsAsText) {
