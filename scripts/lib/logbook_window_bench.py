@@ -1,11 +1,9 @@
 #!/usr/bin/env python3
 """Writes the section of bench/REPORT.md on the flight book window's table from
 bench_logbook_window's JSON."""
-import argparse
-import datetime
 import sys
 
-from report_section import google_benchmark_runs, timing_rows, write_section
+from report_section import write_benchmark_section
 
 BEGIN = "<!-- logbook-window begin -->"
 END = "<!-- logbook-window end -->"
@@ -19,28 +17,14 @@ ROWS = [
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    for name in ("results", "report", "load-start", "load-end", "commit"):
-        parser.add_argument("--" + name, required=True)
-    parser.add_argument("--build-type", default="Release")
-    args = parser.parse_args()
-    runs, extra = google_benchmark_runs(args.results)
-    now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
-    out = ["## The flight book window's table", "",
-           f"`bench_logbook_window` ({args.build_type}) on {now} (commit {args.commit}); load average "
-           f"{args.load_start} at the start, {args.load_end} at the end. The real window "
-           "(offscreen, at the size it opens with) and 10,000 flights made in memory: handed "
-           "to the table's model and the table drawn whole; one step of the scroll bar with "
-           "the viewport drawn whole (more than a scroll step asks of the screen); a sort of "
-           "all of them by a column with the viewport drawn. Reading the flights from the book "
-           "is timed in the flight book's section. 10 repetitions; the goal is judged on the "
-           "fastest, the one least disturbed on a shared machine.", "",
-           "| Step | Wall time, fastest | Wall time, median | CPU time, fastest | Goal | Result |",
-           "|---|---|---|---|---|---|"]
-    out += timing_rows(runs, extra, ROWS)
-    write_section(args.report, BEGIN, END, out)
-    print(f"wrote {args.report}")
-    return 0
+    return write_benchmark_section(
+        BEGIN, END, "The flight book window's table", "bench_logbook_window",
+        "The real window (offscreen, at the size it opens with) and 10,000 flights made in "
+        "memory: handed to the table's model and the table drawn whole; one step of the scroll "
+        "bar with the viewport drawn whole (more than a scroll step asks of the screen); a sort "
+        "of all of them by a column with the viewport drawn. Reading the flights from the book "
+        "is timed in the flight book's section. 10 repetitions; the goal is judged on the "
+        "fastest, the one least disturbed on a shared machine.", ROWS)
 
 
 if __name__ == "__main__":

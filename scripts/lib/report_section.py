@@ -50,3 +50,27 @@ def timing_rows(runs, extra, rows):
         out.append(f"| {label} | {wall[0]:.2f} ms | {wall[len(wall) // 2]:.2f} ms "
                    f"| {cpu[0]:.2f} ms | {goal_text} | {result} |")
     return out
+
+
+def write_benchmark_section(begin, end, title, program, prose, rows):
+    """The whole run of a benchmark script: reads --results, --report, --load-start,
+    --load-end, --commit (and --build-type, Release unless told) from the command line and
+    writes the section: its title, a line on the run followed by the prose, the table."""
+    import argparse
+    import datetime
+    parser = argparse.ArgumentParser()
+    for name in ("results", "report", "load-start", "load-end", "commit"):
+        parser.add_argument("--" + name, required=True)
+    parser.add_argument("--build-type", default="Release")
+    args = parser.parse_args()
+    runs, extra = google_benchmark_runs(args.results)
+    now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    out = [f"## {title}", "",
+           f"`{program}` ({args.build_type}) on {now} (commit {args.commit}); load average "
+           f"{args.load_start} at the start, {args.load_end} at the end. {prose}", "",
+           "| Step | Wall time, fastest | Wall time, median | CPU time, fastest | Goal | Result |",
+           "|---|---|---|---|---|---|"]
+    out += timing_rows(runs, extra, rows)
+    write_section(args.report, begin, end, out)
+    print(f"wrote {args.report}")
+    return 0
