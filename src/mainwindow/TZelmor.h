@@ -72,7 +72,7 @@ public:
     // Writes the chosen flight as a signed .igc file (TZelmorWriter.cpp).
     void ButtonFertigClick();
     // The flight book (TZelmorLogbook.cpp): every kept download and every written file goes
-    // into the book; the button "&Flugbuch" asks for its window (logbookRequested).
+    // into the book; the button "Flug&buch" asks for its window (logbookRequested).
     BookKeeper& bookKeeper() { return *bookKeeper_; }
 
     // Replaces the G-record signer (tests that must not wait for its pauses).
@@ -98,7 +98,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 signals:
-    // The button "&Flugbuch" was pressed: the program shows the flight book window.
+    // The button "Flug&buch" was pressed: the program shows the flight book window.
     void logbookRequested();
 
 private:

@@ -10,8 +10,10 @@
 namespace qr {
 
 void TZelmor::createLogbook() {
-    ButtonFlugbuch = new QPushButton("&Flugbuch", centralWidget());
+    ButtonFlugbuch = new QPushButton("Flug&buch", centralWidget());
+    // Alt+B: Alt+F stays "Logger o&ff", as it always was.
     ButtonFlugbuch->setObjectName("ButtonFlugbuch");
+    ButtonFlugbuch->setAccessibleName("Flugbuch");
     ButtonFlugbuch->setAccessibleDescription(
         "Das Flugbuch: alle Flüge mit Karte und Barogramm, Statistik, Import und Export");
     // In the bottom row, right of the logger's commands, where no control of the window lies

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -47,7 +48,14 @@ protected:
 // the track list open, and asks for the flight book window.
 TEST_F(WindowBook, TheButtonFlugbuchLiesWhereNoOtherControlIs) {
     QPushButton* flugbuch = button("ButtonFlugbuch");
-    EXPECT_EQ(flugbuch->text(), "&Flugbuch");
+    EXPECT_EQ(flugbuch->text(), "Flug&buch");
+    // Its key is one no other control of the window has: Alt+F stays "Logger o&ff".
+    const QKeySequence key = QKeySequence::mnemonic(flugbuch->text());
+    EXPECT_EQ(key, QKeySequence(Qt::ALT | Qt::Key_B));
+    for (const QPushButton* other : window->findChildren<QPushButton*>()) {
+        if (other == flugbuch) continue;
+        EXPECT_NE(QKeySequence::mnemonic(other->text()), key) << other->objectName().toStdString();
+    }
     EXPECT_EQ(flugbuch->geometry(), QRect(441, 457, 92, 25));
     EXPECT_TRUE(flugbuch->focusPolicy() & Qt::TabFocus);
     EXPECT_FALSE(flugbuch->accessibleDescription().isEmpty());
