@@ -462,6 +462,27 @@ TEST_F(LogbookWindowTest, TheSelectedFlightsAreExportedAsOneGpxFile) {
     EXPECT_EQ(prompts.errors.size(), 1);
 }
 
+// A name without .kml or .gpx gets .kml: a file for Google Earth with a replayable track
+// (a time per fix) for each selected flight.
+TEST_F(LogbookWindowTest, ANameWithoutAnEndingIsExportedAsKml) {
+    fill(threeFlights());
+    open();
+    const QString chosen = config.path() + "/auswahl";
+    window_->setSaveFileChooser([&](QWidget*, const QString&) { return chosen; });
+    window_->selectFlights({window_->model().flightAt(1)});
+    get<QPushButton>("Exportieren")->click();
+    ASSERT_TRUE(test::pumpUntil([&] { return !window_->jobRunning(); }, kDeadline));
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("\n").toStdString();
+    QFile file(chosen + ".kml");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString kml = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(kml.startsWith("<?xml"));
+    EXPECT_EQ(kml.count("<gx:Track>"), 1);
+    const FlightSpec& flown = threeFlights()[1];
+    EXPECT_EQ(kml.count("<when>"), flown.groundBefore + flown.flying + flown.groundAfter + 1);
+    EXPECT_FALSE(QFile::exists(chosen));
+}
+
 TEST_F(LogbookWindowTest, ABookThatCannotBeOpenedLeavesAnEmptyWindowThatSaysWhy) {
     QDir().mkpath(QString::fromStdString(path_));  // a folder where the file should be
     open();
