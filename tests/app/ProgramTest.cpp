@@ -95,6 +95,7 @@ TEST(Program, WithFlugbuchOnlyTheFlightBookShowsAndClosingItEndsTheProgram) {
     });
     EXPECT_EQ(program.run(Program::Start::Logbook), 0);
     EXPECT_TRUE(checked);
+    EXPECT_TRUE(run.prompts.errors.isEmpty()) << run.prompts.errors.join("\n").toStdString();
 }
 
 // The caption of a window, in the widget and in the window the platform shows.
