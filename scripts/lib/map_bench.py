@@ -1,12 +1,8 @@
 #!/usr/bin/env python3
 """Writes the section of bench/REPORT.md on the flight's map from bench_flight_map's JSON."""
-import argparse
-import datetime
-import json
 import sys
-from collections import defaultdict
 
-from report_section import write_section
+from report_section import write_benchmark_section
 
 BEGIN = "<!-- flight-map begin -->"
 END = "<!-- flight-map end -->"
@@ -24,47 +20,14 @@ ROWS = [
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    for name in ("results", "report", "load-start", "load-end", "commit"):
-        parser.add_argument("--" + name, required=True)
-    args = parser.parse_args()
-    runs = defaultdict(list)
-    extra = {}
-    for b in json.load(open(args.results))["benchmarks"]:
-        if b.get("run_type") != "iteration":
-            continue
-        runs[b["run_name"]].append((b["real_time"], b["cpu_time"]))
-        extra[b["run_name"]] = b
-    verdict = lambda ok: "**PASS**" if ok else "**FAIL**"
-    now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
-    out = ["## The flight's map and the export files", "",
-           f"`bench_flight_map` (Release) on {now} (commit {args.commit}); load average "
-           f"{args.load_start} at the start, {args.load_end} at the end. A flight of 30,000 "
-           "fixes, a fix a second: thermals and glides round a triangle of about 150 km, with "
-           "a solution drawn on it; the map 640 × 480 device-independent pixels. Drawing is "
-           "the whole picture (background, tiles, track, solution, marks, legend, scale bar, "
-           "attribution) into a new image; the tiles (12) are in memory, as after a first "
-           "view. 10 repetitions; the goal is judged on the fastest, the one least disturbed "
-           "on a shared machine.", "",
-           "| Step | Wall time, fastest | Wall time, median | CPU time, fastest | Goal | Result |",
-           "|---|---|---|---|---|---|"]
-    for key, label, goal in ROWS:
-        times = runs.get(key)
-        if not times:
-            out.append(f"| {label} | not measured | | | | |")
-            continue
-        wall = sorted(t[0] for t in times)
-        cpu = sorted(t[1] for t in times)
-        size = extra[key].get("bytes")
-        if size:
-            label += f" ({size / 1e6:.1f} MB)"
-        goal_text = f"< {goal:.0f} ms" if goal else "—"
-        result = verdict(wall[0] < goal) if goal else "—"
-        out.append(f"| {label} | {wall[0]:.2f} ms | {wall[len(wall) // 2]:.2f} ms "
-                   f"| {cpu[0]:.2f} ms | {goal_text} | {result} |")
-    write_section(args.report, BEGIN, END, out)
-    print(f"wrote {args.report}")
-    return 0
+    return write_benchmark_section(
+        BEGIN, END, "The flight's map and the export files", "bench_flight_map",
+        "A flight of 30,000 fixes, a fix a second: thermals and glides round a triangle of about "
+        "150 km, with a solution drawn on it; the map 640 × 480 device-independent pixels. "
+        "Drawing is the whole picture (background, tiles, track, solution, marks, legend, scale "
+        "bar, attribution) into a new image; the tiles (12) are in memory, as after a first "
+        "view. 10 repetitions; the goal is judged on the fastest, the one least disturbed on a "
+        "shared machine.", ROWS)
 
 
 if __name__ == "__main__":

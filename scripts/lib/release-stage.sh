@@ -59,7 +59,8 @@ echo "--- the README's install commands, in $copy"
 )
 cli="$(find "$staged" -path '*/bin/quendarix-cli' -type f | head -n 1)"
 [ -n "$cli" ] || { echo "the install left no bin/quendarix-cli" >&2; exit 1; }
-for installed in bin/quendarix-reader share/applications/quendarix-reader.desktop; do
+for installed in bin/quendarix-reader share/applications/quendarix-reader.desktop \
+    share/applications/quendarix-reader-flugbuch.desktop; do
     [ -e "$(dirname "$(dirname "$cli")")/$installed" ] || {
         echo "the install left no $installed" >&2
         exit 1

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     qr::AppContext context(prompts, std::move(title));
     app.setContext(&context);
     qr::Program program(context);
-    const int status = program.run();
+    const int status = program.run(qr::Program::startOf(QApplication::arguments()));
     app.setContext(nullptr);
     return status;
 }

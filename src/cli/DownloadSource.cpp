@@ -3,53 +3,16 @@
 #include "cli/CliErrors.h"
 #include "common/CompleteFile.h"
 #include "common/Errors.h"
-#include "common/WholeFile.h"
 #include "logger/DownloadArchive.h"
-#include "logger/Evaluation.h"
 
 namespace qr::cli {
 
-void evaluateInto(const std::string& bytes, Download& download) {
-    NullEvaluationObserver quiet;
-    LineBuffer received;
-    const auto count = static_cast<std::size_t>(evaluateDownload(bytes, received, quiet));
-    download.tracks = splitTracks(received.lines(), count, BadFixes::LeaveOut);
-    if (leftOutNotes(download.tracks).empty()) {
-        download.lines = std::move(received);
-        return;
-    }
-    // The flights are written without the records left out.
-    const std::vector<std::string> kept =
-        linesWithoutLeftOut(received.lines(), count, download.tracks);
-    for (std::size_t n = 0; n < kept.size(); ++n)
-        download.lines.store(static_cast<int>(n) + 1, kept[n]);
-    download.lines.setCount(static_cast<int>(kept.size()));
-}
-
 namespace {
-
-// Reads and evaluates a download file; its path is named in a read error.
-Download readDownload(const std::string& path) {
-    Download download;
-    download.path = path;
-    try {
-        evaluateInto(readWholeFile(path), download);
-    } catch (const EInOutError& e) {
-        throw EInOutError(e.code(), path + ": " + e.what());
-    }
-    return download;
-}
 
 // The records the split left out, for the download a command works on.
 void noteLeftOut(CliContext& context, const Download& download) {
     for (const std::string& note : leftOutNotes(download.tracks))
         context.note(download.path + ": " + note);
-}
-
-// A file without a single track (empty, noise, not a download at all); one whose split
-// stopped at a broken field says so itself.
-bool holdsNoDownload(const Download& download) {
-    return download.tracks.entries.empty() && !download.tracks.error;
 }
 
 }  // namespace
@@ -72,15 +35,12 @@ Download loadDownload(CliContext& context, const std::optional<std::string>& fro
     // The newest complete download that holds a track: one of noise (a wrong speed) or an
     // empty one never hides an older good one.
     const std::string folder = context.archiveFolder();
-    for (const std::string& path : archive::completeNewestFirst(folder)) {
-        Download download = readDownload(path);
-        if (holdsNoDownload(download)) {
+    if (std::optional<Download> download = newestDownload(folder, [&](const std::string& path) {
             context.note("Ohne Tracks, übergangen: " + path);
-            continue;
-        }
-        context.note("Download: " + path);
-        noteLeftOut(context, download);
-        return download;
+        })) {
+        context.note("Download: " + download->path);
+        noteLeftOut(context, *download);
+        return std::move(*download);
     }
     throw EInOutError(2, "Kein gespeicherter Download in " + folder +
                              " (erst 'quendarix-cli download', oder --from DATEI)");

@@ -5,16 +5,16 @@
 #include <string>
 
 #include "cli/CliContext.h"
+#include "logger/KeptDownloads.h"
 #include "logger/LineBuffer.h"
 #include "logger/TrackSplit.h"
 
 namespace qr::cli {
 
-struct Download {
-    std::string path;
-    LineBuffer lines;
-    TrackList tracks;
-};
+using archive::Download;
+using archive::holdsNoDownload;
+using archive::newestDownload;
+using archive::readDownload;
 
 // The download of --from, or the newest complete download of the archive that holds a
 // track (named on standard error, as are those passed over). A --from file that the archive
@@ -24,10 +24,6 @@ struct Download {
 // B records that do not convert are left out of the flights, with a note for each track
 // that had some.
 Download loadDownload(CliContext& context, const std::optional<std::string>& from);
-
-// The lines and flights of the raw bytes of a download answer, without the B records that
-// do not convert.
-void evaluateInto(const std::string& bytes, Download& download);
 
 // The flight list as flights and download print it: the standard columns, each flight's
 // facts and its XContest points (lines: the line buffer the tracks were split from).

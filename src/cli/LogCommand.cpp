@@ -9,20 +9,21 @@
 #include "cli/Commands.h"
 #include "common/Errors.h"
 #include "common/NewFile.h"
+#include "logbook/LogbookSetting.h"
 #include "logbook/ScoreWorker.h"
 #include "settings/SettingsStore.h"
 
 namespace qr::cli {
 
-namespace {
-
-const std::vector<LogSubcommand>& subcommands() {
+const std::vector<LogSubcommand>& logSubcommands() {
     static const std::vector<LogSubcommand> table = {
         logImport(),  logList(),  logShow(),    logEdit(),   logStats(),
         logGliders(), logSites(), logRebuild(), logExport(),
     };
     return table;
 }
+
+namespace {
 
 std::string logHelp() {
     std::string text =
@@ -32,7 +33,7 @@ std::string logHelp() {
         "dem Befehl, oder [Flugbuch] Datei= in den Einstellungen).\n"
         "\n"
         "Unterbefehle (Hilfe: quendarix-cli log UNTERBEFEHL --help):\n";
-    for (const LogSubcommand& s : subcommands()) {
+    for (const LogSubcommand& s : logSubcommands()) {
         std::string line = "  " + s.name;
         line += std::string(line.size() < 12 ? 12 - line.size() : 1, ' ');
         text += line + s.summary + "\n";
@@ -50,7 +51,7 @@ int runLog(CliContext& context, const std::vector<std::string>& args) {
         context.out() << commandHelp(command);
         return kDone;
     }
-    for (const LogSubcommand& s : subcommands()) {
+    for (const LogSubcommand& s : logSubcommands()) {
         if (s.name != args.front()) continue;
         const CommandArgs parsed = parseCommandArgs(
             "log " + s.name, std::vector<std::string>(args.begin() + 1, args.end()), s.valueOptions,
@@ -77,9 +78,7 @@ int runLog(CliContext& context, const std::vector<std::string>& args) {
 
 std::string logbookPath(CliContext& context) {
     if (context.options().logbook) return *context.options().logbook;
-    const QString configured = context.settings().readString("Flugbuch", "Datei", QString());
-    if (!configured.isEmpty()) return configured.toLocal8Bit().toStdString();
-    return logbook::Logbook::defaultPath();
+    return logbook::logbookPathOf(context.settings());
 }
 
 std::unique_ptr<logbook::Logbook> openLogbook(CliContext& context, bool create) {

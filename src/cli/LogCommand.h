@@ -34,6 +34,8 @@ LogSubcommand logGliders();
 LogSubcommand logSites();
 LogSubcommand logRebuild();
 LogSubcommand logExport();
+// All of them, in the order of log's help.
+const std::vector<LogSubcommand>& logSubcommands();
 
 // The book of --logbook, else of the settings ([Flugbuch] Datei), else the default one.
 std::string logbookPath(CliContext& context);

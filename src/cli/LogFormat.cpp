@@ -1,10 +1,6 @@
 #include "cli/LogFormat.h"
 
-#include <cmath>
 #include <cstdio>
-
-#include "common/DateTime.h"
-#include "flight/FactsText.h"
 
 namespace qr::cli::logtext {
 
@@ -12,37 +8,8 @@ namespace {
 
 using logbook::FlightRow;
 
-constexpr std::int64_t kDay = 86400;
-constexpr std::int64_t kUnixEpochDays = 25569;  // 1970-01-01 counted from 1899-12-30
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    return a / b - (a % b != 0 && (a < 0) != (b < 0));
-}
-
 std::string optionalNumber(const std::optional<double>& value, int decimals, bool terminal) {
     return value ? number(*value, decimals, terminal) : std::string();
-}
-
-std::string optionalInteger(const std::optional<int>& value, bool terminal) {
-    return value ? number(*value, 0, terminal) : std::string();
-}
-
-// Points with "*" when the search ended before it proved them best, as the flight list shows.
-std::string points(const std::optional<logbook::Score>& score, bool terminal) {
-    if (!score) return {};
-    return number(score->points, 2, terminal) + (score->optimal ? "" : "*");
-}
-
-std::string originWord(logbook::Origin origin) {
-    switch (origin) {
-        case logbook::Origin::Download:
-            return "Download";
-        case logbook::Origin::Save:
-            return "gespeichert";
-        case logbook::Origin::Import:
-            break;
-    }
-    return "importiert";
 }
 
 std::string siteOriginWord(logbook::SiteOrigin origin) {
@@ -57,15 +24,8 @@ std::string siteOriginWord(logbook::SiteOrigin origin) {
     return "Vorschlag";
 }
 
-std::string position(const std::optional<logbook::PositionRow>& p, bool terminal) {
-    if (!p) return {};
-    std::string text = number(p->latitude, 5, terminal) + " " + number(p->longitude, 5, terminal);
-    if (p->altitude) text += ", " + number(*p->altitude, 0, terminal) + " m";
-    return text;
-}
-
 std::string utcTimestamp(std::int64_t seconds) {
-    const std::int64_t t = seconds - floorDiv(seconds, kDay) * kDay;
+    const std::int64_t t = (seconds % 86400 + 86400) % 86400;
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(t / 3600),
                   static_cast<int>(t / 60 % 60), static_cast<int>(t % 60));
@@ -82,139 +42,31 @@ std::string csvField(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string scoreType(const std::optional<logbook::Score>& score) {
-    return score ? score->type : std::string();
-}
-
 }  // namespace
 
-std::string number(double value, int decimals, bool terminal) {
-    if (terminal) return flight::germanNumber(value, decimals);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-std::string hoursMinutes(std::int64_t seconds) {
-    const std::int64_t minutes = (std::max<std::int64_t>(seconds, 0) + 30) / 60;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(minutes / 60),
-                  static_cast<long long>(minutes % 60));
-    return text;
-}
-
-std::string date(std::int64_t seconds) {
-    const CivilDate d = DecodeDate(static_cast<double>(floorDiv(seconds, kDay) + kUnixEpochDays));
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return text;
-}
-
-std::string timeOfDay(std::int64_t seconds) {
-    const std::int64_t t = seconds - floorDiv(seconds, kDay) * kDay;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(t / 3600),
-                  static_cast<int>(t / 60 % 60));
-    return text;
-}
-
-std::string takeOffTime(const FlightRow& flight) {
-    return timeOfDay(flight.localTakeOff()) + (flight.utcOffsetMinutes ? "" : " UTC");
-}
-
-std::string siteText(const FlightRow& flight) {
-    if (flight.site.empty()) return {};
-    return flight.site + (flight.siteSuggested ? " (Vorschlag)" : "");
-}
-
-std::string flightLabel(const FlightRow& flight) {
-    std::string label = date(flight.localTakeOff()) + " " + takeOffTime(flight);
-    if (!flight.site.empty()) label += ", " + siteText(flight);
-    return label;
-}
-
 TableRows flightListTable(const std::vector<FlightRow>& flights, bool terminal) {
-    TableRows rows{{"Nr", "Datum", "Start", "Startplatz", "Fluggerät", "Dauer", "Max. Höhe",
-                    "XC-Typ", "km", "Punkte", "Kommentar"}};
-    for (const FlightRow& f : flights)
-        rows.push_back({std::to_string(f.id), date(f.localTakeOff()), takeOffTime(f), siteText(f),
-                        f.glider, hoursMinutes(f.durationSeconds),
-                        optionalInteger(f.highestAltitude, terminal), scoreType(f.xcontest),
-                        f.xcontest ? number(f.xcontest->km, 2, terminal) : std::string(),
-                        points(f.xcontest, terminal), f.comment});
+    using logbook::text::FlightColumn;
+    TableRows rows(1);
+    for (int c = 0; c < logbook::text::kFlightColumns; ++c)
+        rows[0].emplace_back(logbook::text::columnTitle(static_cast<FlightColumn>(c)));
+    for (const FlightRow& f : flights) {
+        std::vector<std::string>& row = rows.emplace_back();
+        for (int c = 0; c < logbook::text::kFlightColumns; ++c)
+            row.push_back(logbook::text::flightCell(f, static_cast<FlightColumn>(c), terminal));
+    }
     return rows;
 }
 
 TableRows flightDetailsTable(const logbook::FlightDetails& f, bool terminal) {
-    auto utcAndLocal = [&f](std::int64_t utc) {
-        std::string text = date(utc) + " " + timeOfDay(utc) + " UTC";
-        if (f.utcOffsetMinutes) {
-            const std::int64_t local = utc + *f.utcOffsetMinutes * 60;
-            const int offset = std::abs(*f.utcOffsetMinutes);
-            char zone[16];
-            std::snprintf(zone, sizeof zone, "UTC%c%d:%02d", *f.utcOffsetMinutes < 0 ? '-' : '+',
-                          offset / 60, offset % 60);
-            text += ", " + timeOfDay(local) + " Ortszeit (" + zone + ")";
-        }
-        return text;
-    };
-    auto score = [terminal](const std::optional<logbook::Score>& s) -> std::string {
-        if (!s) return "noch nicht berechnet";
-        if (s->type.empty()) return "keine Wertung";
-        return s->type + ", " + number(s->km, 2, terminal) + " km, " +
-               number(s->points, 2, terminal) + " Punkte" +
-               (s->optimal ? "" : " (Suche vor dem Beweis beendet)");
-    };
     TableRows rows{{"Feld", "Wert"}};
-    auto add = [&rows](std::string field, std::string value) {
+    for (auto& [field, value] : logbook::text::detailRows(f, terminal))
         rows.push_back({std::move(field), std::move(value)});
-    };
-    add("Nr", std::to_string(f.id));
-    if (f.sameAs)
-        add("Gleicher Flug wie", "Flug " + std::to_string(*f.sameAs) + " (zweiter Logger)");
-    for (const std::int64_t repeat : f.repeats)
-        add("Zweiter Logger", "Flug " + std::to_string(repeat));
-    add("Start", utcAndLocal(f.takeOffUtc));
-    add("Landung", utcAndLocal(f.landingUtc));
-    add("Dauer", hoursMinutes(f.durationSeconds));
-    add("Startort", position(f.takeOff, terminal));
-    add("Landeort", position(f.landing, terminal));
-    add("Startplatz", siteText(f) + (f.siteId ? " [" + std::to_string(*f.siteId) + "]" : ""));
-    add("Fluggerät", f.glider);
-    add("Max. Höhe", f.highestAltitude ? number(*f.highestAltitude, 0, terminal) + " m" : "");
-    add("Höhengewinn", number(f.altitudeGain, 0, terminal) + " m");
-    add("Bestes Steigen", f.bestClimb ? number(*f.bestClimb, 1, terminal) + " m/s" : "");
-    add("Größte Entfernung vom Start",
-        f.largestDistance ? number(*f.largestDistance / 1000, 2, terminal) + " km" : "");
-    add("Streckenlänge", number(f.trackLength / 1000, 2, terminal) + " km");
-    add("XContest", score(f.xcontest));
-    add("FFVL", score(f.ffvl));
-    add("Kommentar", f.comment);
-    add("Fluggerät im Header", f.headerGlider);
-    add("Startplatz im Header", f.headerSite);
-    add("IGC-Datei", number(static_cast<double>(f.igcSize), 0, terminal) + " Bytes (" +
-                         originWord(f.igcOrigin) + "), SHA-256 " + f.igcSha256);
-    for (const logbook::SourceRow& source : f.sources)
-        add("Gesehen (" + originWord(source.origin) + ")", source.path);
     return rows;
 }
 
 TableRows statisticsTable(const std::vector<logbook::StatsRow>& stats, logbook::GroupBy by,
                           bool terminal) {
-    const char* key = by == logbook::GroupBy::Year     ? "Jahr"
-                      : by == logbook::GroupBy::Month  ? "Monat"
-                      : by == logbook::GroupBy::Glider ? "Fluggerät"
-                                                       : "Startplatz";
-    TableRows rows{{key, "Flüge", "Stunden", "XContest-km", "XContest-Punkte", "Längster Flug",
-                    "Beste Wertung"}};
-    for (const logbook::StatsRow& s : stats)
-        rows.push_back({s.total         ? "Summe"
-                        : s.key.empty() ? "(unbekannt)"
-                                        : s.key,
-                        std::to_string(s.flights), hoursMinutes(s.seconds),
-                        number(s.xcontestKm, 2, terminal), number(s.xcontestPoints, 2, terminal),
-                        hoursMinutes(s.longestSeconds), number(s.bestPoints, 2, terminal)});
-    return rows;
+    return logbook::text::statisticsRows(stats, by, terminal);
 }
 
 TableRows glidersTable(const std::vector<logbook::GliderRow>& gliders, bool) {
@@ -326,31 +178,18 @@ std::string importReportHeader() {
 
 std::string importReportLine(const logbook::FileReport& report,
                              const std::optional<FlightRow>& flight, bool terminal) {
+    if (terminal) return logbook::text::importReportText(report, flight) + "\n";
     using Outcome = logbook::AddResult::Outcome;
-    std::string where = report.path;
-    if (report.track) where += " (Track " + std::to_string(report.track) + ")";
-    std::string note = report.reason;
-    if (report.outcome == Outcome::New && report.sameAs)
-        note = "zweiter Logger von Flug " + std::to_string(*report.sameAs);
-    if (terminal) {
-        if (report.outcome == Outcome::NotRead)
-            return "nicht gelesen: " + where + ": " + report.reason + "\n";
-        std::string line = report.outcome == Outcome::New ? "neu: " : "schon im Flugbuch: ";
-        line += where + " → Flug " + std::to_string(report.flight);
-        if (flight) line += " (" + flightLabel(*flight) + ")";
-        if (!note.empty()) line += ", " + note;
-        return line + "\n";
-    }
     const char* outcome = report.outcome == Outcome::New            ? "neu"
                           : report.outcome == Outcome::AlreadyThere ? "vorhanden"
                                                                     : "nicht gelesen";
-    std::vector<std::string> fields{where, outcome};
+    std::vector<std::string> fields{logbook::text::importWhere(report), outcome};
     if (report.outcome != Outcome::NotRead && flight)
         fields.insert(fields.end(), {std::to_string(report.flight), date(flight->localTakeOff()),
                                      takeOffTime(*flight), siteText(*flight)});
     else
         fields.insert(fields.end(), 4, "");
-    fields.push_back(note);
+    fields.push_back(logbook::text::importNote(report));
     return formatTable({fields}, false);
 }
 

@@ -8,25 +8,19 @@
 #include <vector>
 
 #include "cli/TextTable.h"
+#include "logbook/FlightText.h"
 #include "logbook/LogbookRows.h"
 
 namespace qr::cli::logtext {
 
-// value with that many decimals: "1.234,56" on a terminal, "1234.56" otherwise.
-std::string number(double value, int decimals, bool terminal);
-// Hours and minutes, rounded to the minute: "2:31", "0:07", "1234:05".
-std::string hoursMinutes(std::int64_t seconds);
-// "2024-06-12" and "11:02" of seconds since 1970 (as they stand: local times are passed in
-// with their offset added).
-std::string date(std::int64_t seconds);
-std::string timeOfDay(std::int64_t seconds);
-// The take-off time in the local time of the take-off place: "11:02", "09:02 UTC" when the
-// flight's time zone is unknown.
-std::string takeOffTime(const logbook::FlightRow& flight);
-// "Hochalm", "Hochalm (Vorschlag)".
-std::string siteText(const logbook::FlightRow& flight);
-// "2024-06-12 11:02, Hochalm": what a report says to name a flight.
-std::string flightLabel(const logbook::FlightRow& flight);
+// The book's own words and numbers (logbook/FlightText.h); `terminal` is their `german`.
+using logbook::text::date;
+using logbook::text::flightLabel;
+using logbook::text::hoursMinutes;
+using logbook::text::number;
+using logbook::text::siteText;
+using logbook::text::takeOffTime;
+using logbook::text::timeOfDay;
 
 TableRows flightListTable(const std::vector<logbook::FlightRow>& flights, bool terminal);
 TableRows flightDetailsTable(const logbook::FlightDetails& flight, bool terminal);

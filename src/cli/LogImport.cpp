@@ -34,9 +34,7 @@ private:
 // The summary on standard error; exit 3 when a file could not be read.
 int finish(CliContext& context, const logbook::ImportTotals& totals, const std::string& book,
            bool scores) {
-    context.note("Flugbuch " + book + ": " + std::to_string(totals.added) + " neu, " +
-                 std::to_string(totals.alreadyThere) + " schon vorhanden, " +
-                 std::to_string(totals.notRead) + " nicht gelesen");
+    context.note("Flugbuch " + book + ": " + logbook::text::importTotalsText(totals));
     if (scores) scoreFlights(context, book);
     if (totals.notRead == 0) return kDone;
     context.note(std::to_string(totals.notRead) + (totals.notRead == 1

@@ -25,9 +25,10 @@ exports::ExportFlight exportFlight(const std::string& igcPath, const std::string
     return {std::filesystem::path(igcPath).stem().string(), *date, fixes, &result};
 }
 
-// The map as the window draws it: on tiles when the pilot has switched them on.
-void writeMap(CliContext& context, const std::string& path, const std::vector<flight::Fix>& fixes,
-              const xc::ScoreResult& result) {
+}  // namespace
+
+void writeFlightMapFile(CliContext& context, const std::string& path,
+                        const std::vector<flight::Fix>& fixes, const xc::ScoreResult& result) {
     const map::OnlineMapSettings settings = map::readOnlineMapSettings(context.settings());
     auto tiles = map::onlineTilesFor(settings, map::tileCacheFolder());
     if (tiles && !tiles->usable()) {
@@ -47,8 +48,6 @@ void writeMap(CliContext& context, const std::string& path, const std::vector<fl
     }
     flight::writeFlightMapPng(map, path, 2, tiles.get());
 }
-
-}  // namespace
 
 const std::set<std::string>& scoreExportOptions() {
     static const std::set<std::string> options{"--kml", "--gpx", "--map"};
@@ -73,7 +72,7 @@ void writeScoreExports(CliContext& context, const CommandArgs& args, const std::
     } catch (const std::invalid_argument& e) {
         throw RefusedError(igcPath + ": " + e.what());
     }
-    if (const auto png = args.value("--map")) writeMap(context, *png, fixes, result);
+    if (const auto png = args.value("--map")) writeFlightMapFile(context, *png, fixes, result);
 }
 
 }  // namespace qr::cli

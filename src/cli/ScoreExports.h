@@ -16,6 +16,12 @@ namespace qr::cli {
 const std::set<std::string>& scoreExportOptions();
 bool wantsScoreExports(const CommandArgs& args);
 
+// The flight's map as a PNG file, as the window draws it: on tiles when the pilot has switched
+// them on (waiting for them a while). Throws EInOutError for a file that cannot be written or
+// is there.
+void writeFlightMapFile(CliContext& context, const std::string& path,
+                        const std::vector<flight::Fix>& fixes, const xc::ScoreResult& result);
+
 // Writes the files the options ask for, for the IGC file at igcPath (text, its fixes and
 // its score). Each file is complete or absent and replaces none. Throws EInOutError for a
 // file that cannot be written or is there, RefusedError for an IGC file without a date or

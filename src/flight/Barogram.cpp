@@ -211,6 +211,11 @@ std::optional<int> altitudeAt(std::span<const Fix> fixes, AltitudeSource source,
 
 }  // namespace
 
+BarogramAxis barogramAxis(const FlightFacts& facts, QSize size) {
+    return {kLeft, static_cast<qreal>(size.width() - kLeft - kRight), facts.firstFixTime,
+            std::max(facts.lastFixTime - facts.firstFixTime, 60)};
+}
+
 QImage drawBarogram(std::span<const Fix> fixes, const FlightFacts& facts, qreal ratio, QSize size) {
     if (fixes.empty()) return {};
     QImage image = pictureOf(size, ratio);
@@ -218,8 +223,9 @@ QImage drawBarogram(std::span<const Fix> fixes, const FlightFacts& facts, qreal 
     QPainter p(&image);
     paintSmoothly(p, kFontPixels);
 
-    const int from = facts.firstFixTime;
-    const int span = std::max(facts.lastFixTime - from, 60);
+    const BarogramAxis axis = barogramAxis(facts, size);
+    const int from = axis.from;
+    const int span = axis.span;
     const auto range = facts.altitude();
     const int lowest = range ? range->lowest : 0;
     const int highest = range ? range->highest : 100;

@@ -305,9 +305,15 @@ FileReport Logbook::recordSavedFile(const std::string& path) {
 
 ImportTotals Logbook::importPaths(const std::vector<std::string>& paths,
                                   const std::function<void(const FileReport&)>& each) {
+    return importFiles(findIgcFiles(paths), each);
+}
+
+ImportTotals Logbook::importFiles(std::vector<FoundFile> found,
+                                  const std::function<void(const FileReport&)>& each,
+                                  std::stop_token stop) {
     ImportTotals totals;
-    ImportPipeline files(findIgcFiles(paths), path());
-    for (std::size_t i = 0; i < files.size(); ++i) {
+    ImportPipeline files(std::move(found), path());
+    for (std::size_t i = 0; i < files.size() && !stop.stop_requested(); ++i) {
         PreparedFile file = files.next();
         FileReport report;
         static_cast<AddResult&>(report) =

@@ -13,11 +13,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "logbook/IgcFlight.h"
+#include "logbook/ImportWalk.h"
 #include "logbook/LogbookError.h"
 #include "logbook/LogbookRows.h"
 #include "logbook/Sqlite.h"
@@ -59,6 +62,11 @@ public:
     // reported, in order, and a bad one never stops the import.
     ImportTotals importPaths(const std::vector<std::string>& paths,
                              const std::function<void(const FileReport&)>& each);
+    // The same for files found already (findIgcFiles); a stop asked for ends the import
+    // between two files, every flight before it kept.
+    ImportTotals importFiles(std::vector<FoundFile> files,
+                             const std::function<void(const FileReport&)>& each,
+                             std::stop_token stop = {});
 
     // --- What the pilot enters. Each throws LogbookError (Other) for an unknown number.
 
@@ -88,6 +96,8 @@ public:
     std::vector<SiteRow> sites();
     // Flights that have no score yet.
     int unscoredFlights();
+    // The flights kept in an IGC file: one that save wrote or an import read.
+    std::set<std::int64_t> flightsWithFile();
 
     // --- Rebuild: every computed column afresh from the kept bytes (facts, gliders of the
     // spellings, sites, second recorders; scores are cleared for the score worker), then

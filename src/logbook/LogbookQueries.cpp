@@ -201,6 +201,14 @@ std::vector<SiteRow> Logbook::sites() {
     return rows;
 }
 
+std::set<std::int64_t> Logbook::flightsWithFile() {
+    std::set<std::int64_t> flights;
+    const auto query = database_->cached(
+        "SELECT DISTINCT flight_id FROM flight_source WHERE kind IN ('save', 'import')");
+    while (query->step()) flights.insert(query->integer(0));
+    return flights;
+}
+
 int Logbook::unscoredFlights() {
     return static_cast<int>(database_->integerOf(
         "SELECT count(*) FROM flight WHERE xc_points IS NULL OR ffvl_points IS NULL"));

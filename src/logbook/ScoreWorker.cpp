@@ -1,5 +1,8 @@
 #include "logbook/ScoreWorker.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "flight/Fix.h"
@@ -53,6 +56,9 @@ void ScoreWorker::fail(const std::string& text) {
 }
 
 void ScoreWorker::work(std::stop_token stop) {
+    // The priority of this thread alone (Linux keeps one per thread); threads it starts
+    // inherit it. Left as it is where that is not allowed.
+    if (options_.lowPriority) ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     try {
         const auto database = openConnection(path_, Database::Mode::ReadWrite);
         xc::ScoreOptions options;

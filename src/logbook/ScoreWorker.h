@@ -20,6 +20,9 @@ namespace qr::logbook {
 struct ScoreWorkerOptions {
     int threads = 0;  // 0: one per core
     double secondsPerFlight = xc::kListTimeLimitSeconds;
+    // Threads of a lower priority (nice 10, passed on to the scorer's own threads): a window
+    // and the serial line beside them never wait for a score.
+    bool lowPriority = false;
 };
 
 class ScoreWorker {

@@ -19,6 +19,7 @@
 #include "dialogs/TSetQVD.h"
 #include "logger/LoggerCommands.h"
 #include "logger/MemoAppender.h"
+#include "session/BookKeeper.h"
 #include "settings/SettingsStore.h"
 #include "settings/ZelmorSettings.h"
 #include "windowkit/AppContext.h"

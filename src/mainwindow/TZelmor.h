@@ -29,6 +29,8 @@ namespace qr {
 
 class AppContext;
 
+class BookKeeper;
+
 class TZelmor : public QMainWindow {
     Q_OBJECT
 public:
@@ -69,6 +71,10 @@ public:
     TrackSelection trackSelection() const;
     // Writes the chosen flight as a signed .igc file (TZelmorWriter.cpp).
     void ButtonFertigClick();
+    // The flight book (TZelmorLogbook.cpp): every kept download and every written file goes
+    // into the book; the button "Flug&buch" asks for its window (logbookRequested).
+    BookKeeper& bookKeeper() { return *bookKeeper_; }
+
     // Replaces the G-record signer (tests that must not wait for its pauses).
     void setSigner(std::function<void(const std::string&)> signer) { signer_ = std::move(signer); }
 
@@ -90,6 +96,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+signals:
+    // The button "Flug&buch" was pressed: the program shows the flight book window.
+    void logbookRequested();
 
 private:
     class SessionView;
@@ -123,6 +133,7 @@ private:
     void connectTrackList();
     void connectWriter();
     void connectComTyping();
+    void createLogbook();
     // Text typed into ComboBoxCom: the port it names is chosen, any other text gives way.
     void ComboBoxComTyped();
 
@@ -152,12 +163,15 @@ private:
     QPushButton* ButtonAuswertung = nullptr;
     QPushButton* ButtonFertig = nullptr;
     QPushButton* OKButton = nullptr;
+    QPushButton* ButtonFlugbuch = nullptr;
     QListWidget* CheckListBoxTrack = nullptr;
     QCheckBox* CheckBoxNamen = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
     // The session reports here; it owns ComPort1 and the answer timer Timer1 (a child of
     // the session, itself a child of the window).
     std::unique_ptr<SessionView> view_;
+    // The book's keeper outlives the flight book window, which reads through it.
+    std::unique_ptr<BookKeeper> bookKeeper_;
     // Declared last: destroyed first, so that no handler runs on half-destroyed controls.
     std::unique_ptr<ExchangeSession> session_;
 };

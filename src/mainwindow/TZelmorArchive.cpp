@@ -9,6 +9,7 @@
 #include "mainwindow/TZelmor.h"
 #include "serial/TComPort.h"
 #include "serial/UdevEnumeration.h"
+#include "session/BookKeeper.h"
 
 namespace qr {
 
@@ -29,8 +30,12 @@ void TZelmor::keepDownload(const AnswerOutcome& outcome) {
     }
     const std::string folder = archive::defaultFolder();
     try {
-        archive::keep(folder, raw, archive::localStampNow(),
-                      discarded || shortfall ? archive::Kind::Cut : archive::Kind::Complete);
+        const bool complete = !discarded && !shortfall;
+        const std::string kept =
+            archive::keep(folder, raw, archive::localStampNow(),
+                          complete ? archive::Kind::Complete : archive::Kind::Cut);
+        // Its flights go into the flight book beside the window's road (a cut download's not).
+        if (complete) bookKeeper_->addDownload(raw, kept);
     } catch (const std::exception& e) {
         // The download itself goes on; the error panel says once what was not kept.
         panel += (panel.isEmpty() ? "" : "   ") +

@@ -169,6 +169,7 @@ void TZelmor::createControls() {
     on(ButtonSet, &QPushButton::clicked, &TZelmor::ButtonSetClick);
     connectComTyping();
     connect(OKButton, &QPushButton::clicked, this, &QWidget::close);
+    createLogbook();
 }
 
 QString TZelmor::translated(const QString& text) const {
@@ -228,6 +229,7 @@ void TZelmor::FormResize() {
     OKButton->move(W - OKButton->width() - 16, OKButton->y());
     ButtonAuswertung->move(OKButton->x() - ButtonAuswertung->width() - 16, ButtonAuswertung->y());
     ButtonFertig->move(W - ButtonFertig->width() - 16, ButtonFertig->y());
+    ButtonFlugbuch->move(ButtonSet->x() + ButtonSet->width() + 16, ButtonOff->y());
     CheckListBoxTrack->move(ButtonFertig->x() - CheckListBoxTrack->width() - 16,
                             CheckListBoxTrack->y());
     ComboBoxCom->move(W - ComboBoxCom->width() - 16, OKButton->y() - ComboBoxCom->height() - 16);

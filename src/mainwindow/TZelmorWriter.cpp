@@ -11,6 +11,7 @@
 #include "igc/uGRecDSA.h"
 #include "logger/RegionalFormats.h"
 #include "mainwindow/TZelmor.h"
+#include "session/BookKeeper.h"
 #include "windowkit/AppContext.h"
 
 namespace qr {
@@ -73,6 +74,7 @@ void TZelmor::ButtonFertigClick() {
     useRegionalDateLine(request);
     request.signer = signer_ ? signer_ : [](const std::string& path) { SignIgcFile(path); };
     const std::string path = writeIgcFile(request);
+    bookKeeper_->recordSavedFile(path);  // beside the road: the book never holds it up
 
     QPalette palette = Label1->palette();
     palette.setColor(QPalette::WindowText, Qt::red);

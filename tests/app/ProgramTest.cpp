@@ -15,6 +15,7 @@
 #include "app/Program.h"
 #include "dialogs/TFormIGCKonfig.h"
 #include "dialogs/TSetQVD.h"
+#include "logbookwindow/LogbookWindow.h"
 #include "mainwindow/TZelmor.h"
 #include "support/FakePrompts.h"
 #include "support/ProgramRun.h"
@@ -60,6 +61,41 @@ TEST(Program, CreatesTheWindowsInOrderAndEndsWhenTheMainWindowCloses) {
     }
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(run.prompts.errors.isEmpty());
+}
+
+TEST(Program, TheButtonFlugbuchOpensTheFlightBookWindowOnce) {
+    test::ProgramRun run;
+    Program program(run.context);
+    program.mainWindow().show();
+    auto* button = test::control<QPushButton>(program.mainWindow(), "ButtonFlugbuch");
+    EXPECT_TRUE(button->isVisible());
+    button->click();
+    logbookwindow::LogbookWindow& book = program.logbookWindow();
+    EXPECT_TRUE(book.isVisible());
+    EXPECT_EQ(book.windowTitle(), "Flugbuch");
+    book.close();
+    button->click();
+    EXPECT_EQ(&program.logbookWindow(), &book);  // the same window again
+    EXPECT_TRUE(book.isVisible());
+    EXPECT_TRUE(program.mainWindow().isVisible());
+    EXPECT_TRUE(run.prompts.errors.isEmpty());
+}
+
+TEST(Program, WithFlugbuchOnlyTheFlightBookShowsAndClosingItEndsTheProgram) {
+    EXPECT_EQ(Program::startOf({"quendarix-reader"}), Program::Start::MainWindow);
+    EXPECT_EQ(Program::startOf({"quendarix-reader", "--flugbuch"}), Program::Start::Logbook);
+    test::ProgramRun run;
+    Program program(run.context);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(program.logbookWindow().isVisible());
+        EXPECT_FALSE(program.mainWindow().isVisible());
+        checked = true;
+        program.logbookWindow().close();
+    });
+    EXPECT_EQ(program.run(Program::Start::Logbook), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(run.prompts.errors.isEmpty()) << run.prompts.errors.join("\n").toStdString();
 }
 
 // The caption of a window, in the widget and in the window the platform shows.

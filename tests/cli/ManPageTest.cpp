@@ -13,6 +13,7 @@
 
 #include "cli/CliErrors.h"
 #include "cli/Commands.h"
+#include "cli/LogCommand.h"
 
 namespace qr {
 namespace {
@@ -102,6 +103,18 @@ TEST_F(ManPage, EveryOptionOfACommandIsInItsSection) {
                     described || page[command].find("*" + option + "*") != std::string::npos;
             EXPECT_TRUE(described) << option << " of " << ::testing::PrintToString(f.commands);
         }
+    }
+}
+
+// The subcommands of log keep their options in their own table, not in a parser call.
+TEST_F(ManPage, EveryOptionOfALogSubcommandIsInTheLogSection) {
+    for (const cli::LogSubcommand& s : cli::logSubcommands()) {
+        EXPECT_NE(page["log"].find("*log " + s.name + "*"), std::string::npos) << s.name;
+        std::set<std::string> options = s.valueOptions;
+        options.insert(s.flagOptions.begin(), s.flagOptions.end());
+        for (const std::string& option : options)
+            EXPECT_NE(page["log"].find("*" + option + "*"), std::string::npos)
+                << option << " of log " << s.name;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "export/Kml.h"
 #include "flight/Fix.h"
 #include "map/TrackColours.h"
+#include "support/GpxReader.h"
 #include "support/IgcOracles.h"
 #include "xc/Score.h"
 
@@ -23,6 +24,9 @@ namespace qr::exports {
 namespace {
 
 using namespace std::chrono;
+using test::Gpx;
+using test::Point;
+using test::readGpx;
 
 // An IGC body from 23:50 to 00:10 UTC on New Year's Eve, a fix every 10 s, every seventh
 // of them a 2D fix ("V"), climbing 2 m/s east and sinking 1.8 m/s north; GNSS altitude 37 m
@@ -52,56 +56,6 @@ IgcFlight newYearsEveFlight() {
         flight.lastValid = line;
     }
     return flight;
-}
-
-struct Point {
-    double latitude = 0, longitude = 0, elevation = 0;
-    QString time;
-};
-
-struct Gpx {
-    std::map<QString, std::vector<Point>> tracks;  // by name
-    std::vector<QString> waypoints;
-    QString error;
-};
-
-// gpsbabel's own GPX, read with Qt's XML reader.
-Gpx readGpx(const std::string& path) {
-    Gpx gpx;
-    QFile file(QString::fromStdString(path));
-    file.open(QIODevice::ReadOnly);
-    QXmlStreamReader xml(&file);
-    QString track;
-    std::vector<Point>* points = nullptr;
-    bool inWaypoint = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement() && xml.name() == QStringLiteral("wpt")) inWaypoint = false;
-        if (!xml.isStartElement()) continue;
-        const auto name = xml.name();
-        if (name == QStringLiteral("trk")) {
-            track.clear();
-            points = nullptr;
-        } else if (name == QStringLiteral("wpt")) {
-            inWaypoint = true;
-        } else if (name == QStringLiteral("name") && inWaypoint) {
-            gpx.waypoints.push_back(xml.readElementText());
-        } else if (name == QStringLiteral("name") && !points) {
-            track = xml.readElementText();
-            points = &gpx.tracks[track];
-        } else if (name == QStringLiteral("trkpt") && points) {
-            points->push_back({xml.attributes().value("lat").toDouble(),
-                               xml.attributes().value("lon").toDouble(),
-                               0,
-                               {}});
-        } else if (name == QStringLiteral("ele") && points && !points->empty()) {
-            points->back().elevation = xml.readElementText().toDouble();
-        } else if (name == QStringLiteral("time") && points && !points->empty()) {
-            points->back().time = xml.readElementText();
-        }
-    }
-    if (xml.hasError()) gpx.error = xml.errorString();
-    return gpx;
 }
 
 // The position, GNSS altitude and ISO time a B record of the flight above stands for.

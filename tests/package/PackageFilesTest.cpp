@@ -109,6 +109,16 @@ TEST(PackageFiles, DesktopEntries) {
     EXPECT_THAT(reader.at("Keywords"), HasSubstr("IGC;"));
     EXPECT_THAT(reader.at("Keywords[de]"), HasSubstr("Gleitschirm;"));
 
+    // The flight book's own entry opens the same program at its flight book; the check below
+    // stays the one entry that opens IGC files.
+    const auto book = desktopEntry(kSource + "/resources/quendarix-reader-flugbuch.desktop");
+    EXPECT_EQ(book.at("Name"), "Quendarix Flugbuch");
+    EXPECT_EQ(book.at("Exec"), "quendarix-reader --flugbuch");
+    EXPECT_EQ(book.at("Icon"), reader.at("Icon"));
+    EXPECT_THAT(book.at("Keywords[de]"), HasSubstr("Flugbuch;"));
+    EXPECT_EQ(book.count("MimeType"), 0u);
+    EXPECT_EQ(reader.count("MimeType"), 0u);
+
     // The hidden entry that opens an IGC file with the check, as configured for installing.
     const auto check =
         desktopEntry(std::string(QR_BINARY_DIR) + "/resources/quendarix-reader-igc-check.desktop");
@@ -154,8 +164,13 @@ TEST(PackageFiles, AppStreamDataAgreesWithThePackage) {
 
     EXPECT_EQ(only(metainfo, "<id>([^<]+)</id>") + ".metainfo.xml",
               "org.example.quendarix_reader.metainfo.xml");
-    EXPECT_TRUE(std::filesystem::exists(
-        kSource + "/resources/" + only(metainfo, "<launchable type=\"desktop-id\">([^<]+)<")));
+    // The main window's entry first, the flight book's second; each ships.
+    const std::vector<std::string> launchables =
+        matches(metainfo, "<launchable type=\"desktop-id\">([^<]+)<");
+    EXPECT_EQ(launchables, (std::vector<std::string>{"quendarix-reader.desktop",
+                                                     "quendarix-reader-flugbuch.desktop"}));
+    for (const std::string& launchable : launchables)
+        EXPECT_TRUE(std::filesystem::exists(kSource + "/resources/" + launchable)) << launchable;
 
     // One homepage; every screenshot is a picture of docs/screenshots published below it.
     const std::string homepage = only(metainfo, "<url type=\"homepage\">([^<]+)<");

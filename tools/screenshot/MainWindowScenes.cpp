@@ -90,17 +90,6 @@ void chooseSecondFlight(TZelmor& window) {
     window.CheckListBoxTrackClickCheck();
 }
 
-Scene afterDownload(std::function<void(TZelmor&, AppContext&, Done)> next) {
-    return [next](Program& program, AppContext& context, Done done) {
-        exchangeScene([](TZelmor& window) {
-            window.findChild<QComboBox*>("ComboBoxBaud")->setCurrentIndex(4);
-            window.ButtonStartClick();
-        })(program, context, [next, &context, done](QWidget* window) {
-            next(*static_cast<TZelmor*>(window), context, done);
-        });
-    };
-}
-
 const SceneRegistration tracksScene("main-tracks",
                                     afterDownload([](TZelmor& window, AppContext&, Done done) {
                                         chooseSecondFlight(window);
@@ -176,4 +165,16 @@ const SceneRegistration toolTipScene(
     }));
 
 }  // namespace
+
+Scene afterDownload(std::function<void(TZelmor&, AppContext&, Done)> next) {
+    return [next](Program& program, AppContext& context, Done done) {
+        exchangeScene([](TZelmor& window) {
+            window.findChild<QComboBox*>("ComboBoxBaud")->setCurrentIndex(4);
+            window.ButtonStartClick();
+        })(program, context, [next, &context, done](QWidget* window) {
+            next(*static_cast<TZelmor*>(window), context, done);
+        });
+    };
+}
+
 }  // namespace qr::screenshot

@@ -11,6 +11,7 @@ class QWidget;
 namespace qr {
 class AppContext;
 class Program;
+class TZelmor;
 }  // namespace qr
 
 namespace qr::screenshot {
@@ -19,6 +20,9 @@ using Done = std::function<void(QWidget*)>;
 using Scene = std::function<void(Program&, AppContext&, Done)>;
 
 std::map<std::string, Scene>& scenes();
+
+// A download of the simulator's whole memory at 57600 bps in the main window, then `next`.
+Scene afterDownload(std::function<void(TZelmor&, AppContext&, Done)> next);
 
 struct SceneRegistration {
     SceneRegistration(const std::string& name, Scene scene) { scenes()[name] = std::move(scene); }

@@ -1,4 +1,4 @@
-#include "cli/SavedFlights.h"
+#include "logger/SavedFlights.h"
 
 #include <dirent.h>
 
@@ -7,7 +7,7 @@
 
 #include "common/WholeFile.h"
 
-namespace qr::cli {
+namespace qr::archive {
 
 namespace {
 
@@ -50,4 +50,4 @@ void SavedFlightIndex::add(const std::string& path, BRecordSummary summary) {
     files_.emplace_back(path, std::move(summary));
 }
 
-}  // namespace qr::cli
+}  // namespace qr::archive
