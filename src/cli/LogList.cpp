@@ -80,8 +80,9 @@ LogSubcommand logList() {
             "  --year JAHR          nur Flüge dieses Jahres\n"
             "  --glider GERÄT       nur Flüge dieses Fluggeräts (Name, Schreibweise oder Nummer)\n"
             "  --site STARTPLATZ    nur Flüge von diesem Startplatz (Name oder Nummer)\n",
-            {"--year", "--glider", "--site"},
-            {},
+            {{"--year", "JAHR", "nur die Flüge dieses Jahres"},
+             {"--glider", "GERÄT", "nur die Flüge dieses Fluggeräts"},
+             {"--site", "STARTPLATZ", "nur die Flüge von diesem Startplatz"}},
             runList};
 }
 
@@ -96,8 +97,7 @@ LogSubcommand logShow() {
             "\n"
             "  --igc DATEI   die gespeicherten IGC-Bytes des Flugs unverändert in DATEI schreiben\n"
             "                (eine vorhandene Datei wird nicht ersetzt; \"-\": Standardausgabe)\n",
-            {"--igc"},
-            {},
+            {{"--igc", "DATEI", "die IGC-Datei des Flugs schreiben", Completion::File}},
             runShow};
 }
 
@@ -108,8 +108,7 @@ LogSubcommand logExport() {
             "Schreibt jeden Flug (auch die Logs zweiter Geräte, mit der Nummer ihres Flugs) als\n"
             "Zeile einer CSV-Datei: Komma als Trenner, Dezimalpunkt, Zeiten in UTC (ISO 8601).\n"
             "Eine vorhandene Datei wird nicht ersetzt; \"-\" schreibt auf die Standardausgabe.\n",
-            {"--csv"},
-            {},
+            {{"--csv", "DATEI", "alle Flüge als CSV-Datei", Completion::File}},
             runExport};
 }
 

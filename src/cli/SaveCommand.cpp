@@ -55,17 +55,7 @@ std::vector<int> chosenTracks(const CommandArgs& args, const TrackList& tracks) 
     return chosen;
 }
 
-int runSave(CliContext& context, const std::vector<std::string>& args) {
-    const Command command = saveCommand();
-    const CommandArgs parsed =
-        parseCommandArgs(command.name, args,
-                         {"--from", "--out", "--pilot", "--glider-type", "--glider-id",
-                          "--competition-id", "--class", "--site", "--pilot-id"},
-                         {"--all", "--names-from-settings", "--mkdir"});
-    if (parsed.help) {
-        context.out() << commandHelp(command);
-        return kDone;
-    }
+int runSave(CliContext& context, const CommandArgs& parsed) {
     if (const auto out = parsed.value("--out"))
         requireOutFolder(*out, "--out", parsed.has("--mkdir"));
     const SaveHeader header = saveHeader(context.settings(), parsed);
@@ -159,6 +149,18 @@ Command saveCommand() {
             "Kann ein Flug nicht geschrieben werden, endet save dort und nennt Track, Datei und\n"
             "wie viele Flüge geschrieben wurden (Exit-Status 3). Ein abgebrochener Download\n"
             "(….cut.qvd) wird nur mit --from gelesen, mit einer Warnung.\n",
+            {{"--all", "", "jeden Flug mit Fixes"},
+             {"--from", "DATEI", "ein gespeicherter Download (.qvd)", Completion::File},
+             {"--out", "ORDNER", "Zielordner", Completion::Folder},
+             {"--mkdir", "", "den Zielordner anlegen"},
+             {"--names-from-settings", "", "Namen aus den Einstellungen statt vom Quendarix"},
+             {"--pilot", "TEXT", "Pilot"},
+             {"--glider-type", "TEXT", "Glider-Typ"},
+             {"--glider-id", "TEXT", "Glider-ID"},
+             {"--competition-id", "TEXT", "Wettbewerbskennung"},
+             {"--class", "TEXT", "Klasse"},
+             {"--site", "TEXT", "Startplatz"},
+             {"--pilot-id", "TEXT", "Kennung des Piloten"}},
             runSave};
 }
 
