@@ -8,9 +8,9 @@ namespace qr::cli {
 
 const std::vector<Command>& commandTable() {
     static const std::vector<Command> table = {
-        portsCommand(),  statusCommand(),   onCommand(),      offCommand(),
-        deleteCommand(), downloadCommand(), flightsCommand(), saveCommand(),
-        scoreCommand(),  settingsCommand(), verifyCommand(),  logCommand(),
+        portsCommand(),    statusCommand(),  onCommand(),         offCommand(),   deleteCommand(),
+        downloadCommand(), flightsCommand(), saveCommand(),       scoreCommand(), settingsCommand(),
+        verifyCommand(),   logCommand(),     completionCommand(),
     };
     return table;
 }

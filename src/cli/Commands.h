@@ -44,6 +44,7 @@ Command scoreCommand();
 Command settingsCommand();
 Command verifyCommand();
 Command logCommand();
+Command completionCommand();
 
 // "Aufruf: quendarix-cli [OPTIONEN] <path><synopsis>" and the help text.
 std::string commandHelp(const Command& command, const std::string& path = "");
