@@ -64,15 +64,10 @@ int runSave(CliContext& context, const CommandArgs& parsed) {
     if (download.tracks.error) context.warn(download.path + ": " + download.tracks.error->what());
 
     const std::vector<TDateTime> starts = download.tracks.startTable();
-    IgcWriteRequest request;
-    request.lines = std::span<const std::string>(download.lines.lines());
-    request.lineCount = download.lines.count();
-    request.firstARecord = download.tracks.firstARecord;
-    request.trackStarts = starts;
-    request.namesFromLogger = header.namesFromLogger;
-    request.header = header.values;
-    request.applicationTitle = applicationTitle(kWindowExecutable);
-    useRegionalDateLine(request);  // the window's formats: the same bytes
+    // The window's request and regional formats: the same bytes.
+    IgcWriteRequest request = downloadWriteRequest(
+        download.lines.valid(), download.tracks.firstARecord, starts, header.namesFromLogger,
+        header.values, applicationTitle(kWindowExecutable));
     // The pauses of the signer give the window time to show; here they only cost time.
     SignerSeams seams;
     seams.pause = [](int) {};
