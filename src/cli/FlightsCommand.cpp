@@ -18,9 +18,9 @@ namespace qr::cli {
 
 namespace {
 
-// A flight's score is worked out for the list in at most this time; a longer search shows
-// the best score found, marked with "*".
-constexpr double kScoreSecondsPerFlight = 5;
+// A flight's score is worked out for the list in at most the list's time, as in the window;
+// a longer search shows the best score found, marked with "*".
+constexpr double kScoreSecondsPerFlight = xc::kListTimeLimitSeconds;
 
 // The fact and score cells of every track, worked out once for the table: for a person
 // ("2.933 m", "12,12*"), or plain for a program ("2933", "12.12" and "no" in a column of its
