@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/Errors.h"
+#include "common/WholeFile.h"
 #include "logger/LoggerCommands.h"
 #include "mainwindow/TZelmor.h"
 #include "qvdsim/LoggerSimulator.h"
@@ -144,11 +146,11 @@ std::string loadAverage() {
 }
 
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    try {
+        return qr::readWholeFile(path);
+    } catch (const qr::EInOutError&) {
+        throw std::runtime_error("cannot read " + path);
+    }
 }
 
 std::size_t countLines(const std::string& memory) {

@@ -5,12 +5,11 @@
 // grows linearly with the memory.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "common/WholeFile.h"
 #include "logger/Evaluation.h"
 #include "logger/LineBuffer.h"
 #include "logger/TrackSplit.h"
@@ -24,11 +23,7 @@ const std::map<long, const char*> kMemoryFiles = {
 
 // The first `lines` lines of the generated memory, each with its CR LF.
 std::string memory(long lines) {
-    std::ifstream in(kMemoryFiles.at(lines), std::ios::binary);
-    if (!in) throw std::runtime_error("generated memory missing");
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string all = text.str();
+    std::string all = qr::readWholeFile(kMemoryFiles.at(lines));
     std::size_t end = 0;
     for (long n = 0; n < lines; ++n) {
         end = all.find("\r\n", end);

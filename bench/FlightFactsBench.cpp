@@ -10,12 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/WholeFile.h"
 #include "flight/Barogram.h"
 #include "flight/FlightFacts.h"
 #include "logger/Evaluation.h"
@@ -48,13 +47,10 @@ void findLargest(Download& d) {
 // The generated memory: flights of up to two hours.
 const Download& generated() {
     static const Download d = [] {
-        std::ifstream in(QR_BENCH_MEMORY_33000, std::ios::binary);
-        if (!in) throw std::runtime_error("generated memory missing");
-        std::ostringstream text;
-        text << in.rdbuf();
         Download d;
         qr::NullEvaluationObserver none;
-        const int count = qr::evaluateDownload(text.str(), d.buffer, none);
+        const int count =
+            qr::evaluateDownload(qr::readWholeFile(QR_BENCH_MEMORY_33000), d.buffer, none);
         d.tracks = qr::splitTracks(d.buffer.lines(), static_cast<std::size_t>(count));
         findLargest(d);
         return d;

@@ -16,12 +16,19 @@
 #include "serial/UdevEnumeration.h"
 #include "settings/PortTable.h"
 #include "settings/SettingsStore.h"
+#include "settings/ZelmorSettings.h"
 
 namespace qr::cli {
 
 namespace {
 
-const QString kZelmor = QStringLiteral("Zelmor");
+// A number of [Zelmor] as the window reads it: its default when missing, kept in its range.
+int storedNumber(CliContext& context, const zelmor::Value& value) {
+    return zelmor::inRange(value,
+                           context.settings().readInteger(QString::fromLatin1(zelmor::kSubkey),
+                                                          QString::fromLatin1(value.name),
+                                                          zelmor::defaultNumber(value)));
+}
 
 // The device numbers of the terminal the user works in: the controlling terminal (/dev/tty
 // stands for it; TIOCGDEV tells which device that is) and any terminal on the standard
@@ -75,9 +82,7 @@ PortChoice portChoice(CliContext& context) {
             choice.number = *number;
         }
     } else {
-        int port = context.settings().readInteger(kZelmor, "COM Port", 1);
-        if (port > kLastComNumber || port <= 0) port = 1;
-        choice.number = port;
+        choice.number = storedNumber(context, zelmor::kComPort);
     }
     refuseUserTerminal(choice.device());
     return choice;
@@ -85,9 +90,7 @@ PortChoice portChoice(CliContext& context) {
 
 int speedChoice(CliContext& context) {
     if (context.options().speedIndex) return *context.options().speedIndex;
-    int speed = context.settings().readInteger(kZelmor, "COM Speed", 0);
-    if (speed > 5 || speed < 0) speed = 4;  // 57600 bps
-    return speed;
+    return storedNumber(context, zelmor::kComSpeed);
 }
 
 void throwOpenFailure(const PortChoice& port, const EComPortError& error) {

@@ -1,20 +1,44 @@
 #include "cli/Commands.h"
 
+#include <ostream>
+
 #include "cli/CliErrors.h"
 
 namespace qr::cli {
 
 const std::vector<Command>& commandTable() {
     static const std::vector<Command> table = {
-        portsCommand(),    statusCommand(),  onCommand(),    offCommand(),   deleteCommand(),
-        downloadCommand(), flightsCommand(), saveCommand(),  scoreCommand(), settingsCommand(),
-        verifyCommand(),   logCommand(),     watchCommand(),
+        portsCommand(),    statusCommand(),  onCommand(),    offCommand(),        deleteCommand(),
+        downloadCommand(), flightsCommand(), saveCommand(),  scoreCommand(),      settingsCommand(),
+        verifyCommand(),   logCommand(),     watchCommand(), completionCommand(),
     };
     return table;
 }
 
-std::string commandHelp(const Command& command) {
-    return "Aufruf: quendarix-cli [OPTIONEN] " + command.synopsis + "\n\n" + command.help;
+std::string commandHelp(const Command& command, const std::string& path) {
+    return "Aufruf: quendarix-cli [OPTIONEN] " + path + command.synopsis + "\n\n" + command.help;
+}
+
+int runCommand(const Command& command, CliContext& context, const std::vector<std::string>& args,
+               const std::string& path) {
+    if (!command.subcommands.empty()) {
+        if (args.empty() || args.front() == "--help" || args.front() == "-h") {
+            context.out() << commandHelp(command, path);
+            return kDone;
+        }
+        for (const Command& sub : command.subcommands)
+            if (sub.name == args.front())
+                return runCommand(sub, context, {args.begin() + 1, args.end()},
+                                  path + command.name + " ");
+        throw UsageError("Unbekannter Unterbefehl für '" + path + command.name +
+                         "': " + args.front());
+    }
+    const CommandArgs parsed = parseCommandArgs(path + command.name, args, command.options);
+    if (parsed.help) {
+        context.out() << commandHelp(command, path);
+        return kDone;
+    }
+    return command.run(context, parsed);
 }
 
 std::string programHelp() {

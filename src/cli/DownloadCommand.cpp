@@ -156,13 +156,7 @@ MemoryDownload downloadMemory(CliContext& context, const std::optional<std::stri
 
 namespace {
 
-int runDownload(CliContext& context, const std::vector<std::string>& args) {
-    const Command command = downloadCommand();
-    const CommandArgs parsed = parseCommandArgs(command.name, args, {"--raw"}, {});
-    if (parsed.help) {
-        context.out() << commandHelp(command);
-        return kDone;
-    }
+int runDownload(CliContext& context, const CommandArgs& parsed) {
     if (!parsed.positional.empty())
         throw UsageError("Unerwartetes Argument für 'download': " + parsed.positional.front());
     return downloadMemory(context, parsed.value("--raw"), true).status;
@@ -171,7 +165,9 @@ int runDownload(CliContext& context, const std::vector<std::string>& args) {
 }  // namespace
 
 Command downloadCommand() {
-    return {"download", "download [--raw DATEI]", "den Speicher des Quendarix lesen",
+    return {"download",
+            "download [--raw DATEI]",
+            "den Speicher des Quendarix lesen",
             "Liest den Track-Speicher des Quendarix wie \"Logger Tracks lesen\": mit der\n"
             "Geschwindigkeit von --speed (sonst der des Fensters), Fortschritt auf der\n"
             "Standardfehlerausgabe. Zuerst wird der Status gelesen: er sagt, wie viel der\n"
@@ -187,6 +183,7 @@ Command downloadCommand() {
             "Exit-Status bleiben, wie sie sind ('log rebuild' trägt die Flüge nach).\n"
             "\n"
             "  --raw DATEI  die empfangenen Bytes zusätzlich in DATEI (nie überschrieben)\n",
+            {{"--raw", "DATEI", "die empfangenen Bytes zusätzlich in DATEI", Completion::File}},
             runDownload};
 }
 

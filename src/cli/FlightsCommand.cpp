@@ -18,9 +18,9 @@ namespace qr::cli {
 
 namespace {
 
-// A flight's score is worked out for the list in at most this time; a longer search shows
-// the best score found, marked with "*".
-constexpr double kScoreSecondsPerFlight = 5;
+// A flight's score is worked out for the list in at most the list's time, as in the window;
+// a longer search shows the best score found, marked with "*".
+constexpr double kScoreSecondsPerFlight = xc::kListTimeLimitSeconds;
 
 // The fact and score cells of every track, worked out once for the table: for a person
 // ("2.933 m", "12,12*"), or plain for a program ("2933", "12.12" and "no" in a column of its
@@ -84,14 +84,7 @@ int writeBarogram(CliContext& context, const Download& download, const std::stri
     return kDone;
 }
 
-int runFlights(CliContext& context, const std::vector<std::string>& args) {
-    const Command command = flightsCommand();
-    const CommandArgs parsed =
-        parseCommandArgs(command.name, args, {"--from", "--barogram", "--out"}, {});
-    if (parsed.help) {
-        context.out() << commandHelp(command);
-        return kDone;
-    }
+int runFlights(CliContext& context, const CommandArgs& parsed) {
     if (!parsed.positional.empty())
         throw UsageError("Unerwartetes Argument für 'flights': " + parsed.positional.front());
     const Download download = loadDownload(context, parsed.value("--from"));
@@ -116,7 +109,8 @@ std::string flightListText(const std::vector<std::string>& lines, const TrackLis
 }
 
 Command flightsCommand() {
-    return {"flights", "flights [--from DATEI] [--barogram N --out DATEI.png]",
+    return {"flights",
+            "flights [--from DATEI] [--barogram N --out DATEI.png]",
             "die Flüge des neuesten Downloads auflisten",
             "Listet die Flüge des neuesten gespeicherten Downloads (oder der DATEI): Nummer,\n"
             "Datum, erster und letzter Fix (UTC), Anzahl der Fixes, Dauer, größte Höhe,\n"
@@ -133,6 +127,9 @@ Command flightsCommand() {
             "  --barogram N      das Barogramm des Tracks N als PNG schreiben (mit --out),\n"
             "                    mit Nummer, Datum, Start und Landung als Titel\n"
             "  --out DATEI.png   die Bilddatei; eine vorhandene wird nicht ersetzt\n",
+            {{"--from", "DATEI", "ein gespeicherter Download (.qvd)", Completion::File},
+             {"--barogram", "N", "das Barogramm des Tracks N als PNG"},
+             {"--out", "DATEI.png", "die Bilddatei", Completion::File}},
             runFlights};
 }
 

@@ -15,15 +15,36 @@
 
 namespace qr::cli {
 
-const std::vector<LogSubcommand>& logSubcommands() {
-    static const std::vector<LogSubcommand> table = {
-        logImport(),  logList(),  logShow(),    logEdit(),   logStats(),
-        logGliders(), logSites(), logRebuild(), logExport(),
+namespace {
+
+// A damaged book names the way to a new one, whichever subcommand found it.
+LogSubcommand withRebuildHint(LogSubcommand s) {
+    s.run = [run = std::move(s.run)](CliContext& context, const CommandArgs& args) {
+        try {
+            return run(context, args);
+        } catch (const logbook::LogbookError& e) {
+            if (e.kind() != logbook::LogbookError::Kind::Damaged) throw;
+            throw logbook::LogbookError(
+                e.kind(), std::string(e.what()) +
+                              ". Ein neues Flugbuch aus dem Download-Archiv und IGC-Ordnern baut"
+                              " 'quendarix-cli --logbook NEUE-DATEI log rebuild --into"
+                              " NEUE-DATEI [ORDNER...]'");
+        }
     };
-    return table;
+    return s;
 }
 
-namespace {
+const std::vector<LogSubcommand>& subcommands() {
+    static const std::vector<LogSubcommand> table = [] {
+        std::vector<LogSubcommand> all = {
+            logImport(),  logList(),  logShow(),    logEdit(),   logStats(),
+            logGliders(), logSites(), logRebuild(), logExport(),
+        };
+        for (LogSubcommand& s : all) s = withRebuildHint(std::move(s));
+        return all;
+    }();
+    return table;
+}
 
 std::string logHelp() {
     std::string text =
@@ -33,45 +54,12 @@ std::string logHelp() {
         "dem Befehl, oder [Flugbuch] Datei= in den Einstellungen).\n"
         "\n"
         "Unterbefehle (Hilfe: quendarix-cli log UNTERBEFEHL --help):\n";
-    for (const LogSubcommand& s : logSubcommands()) {
+    for (const LogSubcommand& s : subcommands()) {
         std::string line = "  " + s.name;
         line += std::string(line.size() < 12 ? 12 - line.size() : 1, ' ');
         text += line + s.summary + "\n";
     }
     return text;
-}
-
-std::string subcommandHelp(const LogSubcommand& s) {
-    return "Aufruf: quendarix-cli [OPTIONEN] log " + s.synopsis + "\n\n" + s.help;
-}
-
-int runLog(CliContext& context, const std::vector<std::string>& args) {
-    const Command command = logCommand();
-    if (args.empty() || args.front() == "--help" || args.front() == "-h") {
-        context.out() << commandHelp(command);
-        return kDone;
-    }
-    for (const LogSubcommand& s : logSubcommands()) {
-        if (s.name != args.front()) continue;
-        const CommandArgs parsed = parseCommandArgs(
-            "log " + s.name, std::vector<std::string>(args.begin() + 1, args.end()), s.valueOptions,
-            s.flagOptions);
-        if (parsed.help) {
-            context.out() << subcommandHelp(s);
-            return kDone;
-        }
-        try {
-            return s.run(context, parsed);
-        } catch (const logbook::LogbookError& e) {
-            if (e.kind() != logbook::LogbookError::Kind::Damaged) throw;
-            throw logbook::LogbookError(
-                e.kind(), std::string(e.what()) +
-                              ". Ein neues Flugbuch aus dem Download-Archiv und IGC-Ordnern baut"
-                              " 'quendarix-cli --logbook NEUE-DATEI log rebuild --into"
-                              " NEUE-DATEI [ORDNER...]'");
-        }
-    }
-    throw UsageError("Unbekannter Unterbefehl für 'log': " + args.front());
 }
 
 }  // namespace
@@ -134,8 +122,14 @@ void scoreFlights(CliContext& context, const std::string& bookPath) {
 }
 
 Command logCommand() {
-    return {"log", "log UNTERBEFEHL [ARGUMENTE]", "das Flugbuch: importieren, auflisten, auswerten",
-            logHelp(), runLog};
+    return {"log",
+            "log UNTERBEFEHL [ARGUMENTE]",
+            "das Flugbuch: importieren, auflisten, auswerten",
+            logHelp(),
+            {},
+            nullptr,
+            Completion::None,
+            subcommands()};
 }
 
 }  // namespace qr::cli

@@ -10,20 +10,14 @@
 #include <vector>
 
 #include "cli/CliContext.h"
+#include "cli/Commands.h"
 #include "cli/Options.h"
 #include "logbook/Logbook.h"
 
 namespace qr::cli {
 
-struct LogSubcommand {
-    std::string name;
-    std::string synopsis;  // "import PFAD..."
-    std::string summary;   // one line for the help of log
-    std::string help;      // after the synopsis in the subcommand's --help
-    std::set<std::string> valueOptions;
-    std::set<std::string> flagOptions;
-    std::function<int(CliContext&, const CommandArgs&)> run;
-};
+// A subcommand of log: a Command whose synopsis follows "log " in its help.
+using LogSubcommand = Command;
 
 LogSubcommand logImport();
 LogSubcommand logList();
@@ -34,8 +28,6 @@ LogSubcommand logGliders();
 LogSubcommand logSites();
 LogSubcommand logRebuild();
 LogSubcommand logExport();
-// All of them, in the order of log's help.
-const std::vector<LogSubcommand>& logSubcommands();
 
 // The book of --logbook, else of the settings ([Flugbuch] Datei), else the default one.
 std::string logbookPath(CliContext& context);

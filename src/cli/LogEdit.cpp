@@ -96,8 +96,9 @@ LogSubcommand logEdit() {
             "  --site STARTPLATZ     der Startplatz: ein bekannter dieses Namens, sonst ein neuer\n"
             "                        am Startort dieses Flugs, der auch jeden anderen Flug\n"
             "                        benennt, der höchstens 500 m davon startete\n",
-            {"--comment", "--glider", "--site"},
-            {},
+            {{"--comment", "TEXT", "der Kommentar"},
+             {"--glider", "GERÄT", "das Fluggerät dieses Flugs"},
+             {"--site", "STARTPLATZ", "der Startplatz"}},
             runEdit};
 }
 
@@ -110,8 +111,7 @@ LogSubcommand logGliders() {
             "\n"
             "  --join A B   Fluggerät B (Nummer, Name oder Schreibweise) mit allen Schreibweisen\n"
             "               und Flügen zu A legen; Summen zählen dann A\n",
-            {"--join"},
-            {},
+            {{"--join", "A", "Fluggerät B zu A legen"}},
             runGliders};
 }
 
@@ -128,8 +128,8 @@ LogSubcommand logSites() {
             "                     jeder Flug von dort trägt den Namen\n"
             "  --import DATEI     Startplätze aus einer GeoJSON-Datei (Point-Features mit der\n"
             "                     Eigenschaft \"name\") oder KML-Datei (Placemarks mit Point)\n",
-            {"--rename", "--import"},
-            {},
+            {{"--rename", "NR", "Startplatz NR umbenennen"},
+             {"--import", "DATEI", "Startplätze aus GeoJSON oder KML", Completion::File}},
             runSites};
 }
 

@@ -92,9 +92,9 @@ LogSubcommand logImport() {
         "\n"
         "Exit-Status: 0 jede Datei gelesen oder schon da; 3 mindestens eine Datei nicht\n"
         "gelesen (die Zahl steht auf der Standardfehlerausgabe) oder das Flugbuch versagt.\n",
-        {},
-        {"--no-scores"},
-        runImport};
+        {{"--no-scores", "", "die neuen Flüge nicht werten"}},
+        runImport,
+        Completion::File};
 }
 
 LogSubcommand logRebuild() {
@@ -110,9 +110,10 @@ LogSubcommand logRebuild() {
             "  --into DATEI  ein neues Flugbuch in DATEI bauen (das bisherige, etwa ein\n"
             "                beschädigtes, wird nicht geöffnet); DATEI darf es noch nicht geben\n"
             "  --no-scores   die Wertungen nicht jetzt berechnen\n",
-            {"--into"},
-            {"--no-scores"},
-            runRebuild};
+            {{"--into", "NEUE-DATEI", "ein neues Flugbuch", Completion::File},
+             {"--no-scores", "", "die Flüge nicht werten"}},
+            runRebuild,
+            Completion::File};
 }
 
 }  // namespace qr::cli

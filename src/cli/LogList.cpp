@@ -139,8 +139,9 @@ LogSubcommand logList() {
             "  --year JAHR          nur Flüge dieses Jahres\n"
             "  --glider GERÄT       nur Flüge dieses Fluggeräts (Name, Schreibweise oder Nummer)\n"
             "  --site STARTPLATZ    nur Flüge von diesem Startplatz (Name oder Nummer)\n",
-            {"--year", "--glider", "--site"},
-            {},
+            {{"--year", "JAHR", "nur die Flüge dieses Jahres"},
+             {"--glider", "GERÄT", "nur die Flüge dieses Fluggeräts"},
+             {"--site", "STARTPLATZ", "nur die Flüge von diesem Startplatz"}},
             runList};
 }
 
@@ -159,8 +160,8 @@ LogSubcommand logShow() {
             "                    Flugbuch-Fenster sie zeigt (Kacheln nur mit [Karte] Online=TRUE)\n"
             "\n"
             "Eine vorhandene Datei wird nicht ersetzt.\n",
-            {"--igc", "--map"},
-            {},
+            {{"--igc", "DATEI", "die IGC-Datei des Flugs schreiben", Completion::File},
+             {"--map", "DATEI.png", "die Karte des Flugs als PNG", Completion::File}},
             runShow};
 }
 
@@ -178,8 +179,9 @@ LogSubcommand logExport() {
             "\n"
             "--kml und --gpx gehen zusammen. Höhen sind die GNSS-Höhen. Eine vorhandene Datei\n"
             "wird nicht ersetzt; \"-\" schreibt auf die Standardausgabe.\n",
-            {"--csv", "--kml", "--gpx"},
-            {},
+            {{"--csv", "DATEI", "alle Flüge als CSV-Datei", Completion::File},
+             {"--kml", "DATEI", "die Flüge N... als KML-Datei", Completion::File},
+             {"--gpx", "DATEI", "die Flüge N... als GPX-Datei", Completion::File}},
             runExport};
 }
 

@@ -44,8 +44,7 @@ LogSubcommand logStats() {
             "Ortszeit des Startorts; das Log eines zweiten Geräts zählt nie mit.\n"
             "\n"
             "  --by year|month|glider|site   die Gruppierung (ohne: year)\n",
-            {"--by"},
-            {},
+            {{"--by", "year|month|glider|site", "Summen je Jahr, Monat, Fluggerät, Startplatz"}},
             runStats};
 }
 

@@ -1,5 +1,7 @@
 #include "cli/Options.h"
 
+#include <algorithm>
+
 #include "cli/CliErrors.h"
 
 namespace qr::cli {
@@ -32,39 +34,54 @@ std::optional<int> speedIndexOf(std::string_view bps) {
     return std::nullopt;
 }
 
+const std::vector<OptionSpec>& globalOptionTable() {
+    static const std::vector<OptionSpec> table = {
+        {"--config", "DATEI", "die Einstellungsdatei", Completion::File},
+        {"--logbook", "DATEI", "das Flugbuch", Completion::File},
+        {"--port", "P", "COM-Nummer oder Gerätepfad", Completion::Port},
+        {"--speed", "BPS", "Download-Geschwindigkeit", Completion::Speed},
+        {"--trace", "DATEI", "jedes Byte der Leitung an DATEI anhängen", Completion::File},
+        {"--quiet", "", "kein Fortschritt", Completion::None, "-q"},
+        {"--help", "", "die Hilfe", Completion::None, "-h"},
+        {"--version", "", "die Version"},
+    };
+    return table;
+}
+
 GlobalOptions parseGlobalOptions(const std::vector<std::string>& args,
                                  const std::set<std::string>& commandNames) {
     GlobalOptions options;
     std::size_t i = 0;
     for (; i < args.size(); ++i) {
-        const auto [name, inlineValue] = splitOption(args[i]);
-        if (name.empty() || name.front() != '-') break;
-        if (name == "-q" || name == "--quiet") {
-            options.quiet = true;
-        } else if (name == "--help" || name == "-h") {
-            options.help = true;
-        } else if (name == "--version") {
-            options.version = true;
-        } else if (name == "--config") {
-            options.config = takeValue(name, inlineValue, args, i, commandNames);
+        const auto [given, inlineValue] = splitOption(args[i]);
+        if (given.empty() || given.front() != '-') break;
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& o : globalOptionTable())
+            if (given == o.name || (!o.shortName.empty() && given == o.shortName)) spec = &o;
+        if (!spec) throw UsageError("Unbekannte Option: " + given);
+        const std::string& name = spec->name;
+        if (!spec->takesValue()) {
+            if (inlineValue) throw UsageError("Option " + given + " nimmt keinen Wert");
+            if (name == "--quiet") options.quiet = true;
+            if (name == "--help") options.help = true;
+            if (name == "--version") options.version = true;
+            continue;
+        }
+        const std::string value = takeValue(given, inlineValue, args, i, commandNames);
+        if (name == "--config") {
+            options.config = value;
         } else if (name == "--logbook") {
-            options.logbook = takeValue(name, inlineValue, args, i, commandNames);
+            options.logbook = value;
         } else if (name == "--trace") {
-            options.trace = takeValue(name, inlineValue, args, i, commandNames);
+            options.trace = value;
         } else if (name == "--port") {
-            options.port = takeValue(name, inlineValue, args, i, commandNames);
+            options.port = value;
         } else if (name == "--speed") {
-            const std::string value = takeValue(name, inlineValue, args, i, commandNames);
             options.speedIndex = speedIndexOf(value);
             if (!options.speedIndex)
                 throw UsageError("Ungültige Geschwindigkeit '" + value +
                                  "' (erlaubt: 4800 9600 19200 38400 57600 115200)");
-        } else {
-            throw UsageError("Unbekannte Option: " + name);
         }
-        if (inlineValue &&
-            (name == "-q" || name == "--quiet" || name == "--help" || name == "--version"))
-            throw UsageError("Option " + name + " nimmt keinen Wert");
     }
     if (i < args.size()) {
         options.command = args[i];
@@ -80,8 +97,7 @@ std::optional<std::string> CommandArgs::value(const std::string& name) const {
 }
 
 CommandArgs parseCommandArgs(const std::string& command, const std::vector<std::string>& args,
-                             const std::set<std::string>& valueOptions,
-                             const std::set<std::string>& flagOptions) {
+                             const std::vector<OptionSpec>& options) {
     CommandArgs parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -95,11 +111,13 @@ CommandArgs parseCommandArgs(const std::string& command, const std::vector<std::
             continue;
         }
         const auto [name, inlineValue] = splitOption(arg);
+        const auto spec = std::find_if(options.begin(), options.end(),
+                                       [&](const OptionSpec& o) { return o.name == name; });
         if (name == "--help" || name == "-h") {
             parsed.help = true;
-        } else if (valueOptions.count(name)) {
+        } else if (spec != options.end() && spec->takesValue()) {
             parsed.values[name] = takeValue(name, inlineValue, args, i);
-        } else if (flagOptions.count(name) && !inlineValue) {
+        } else if (spec != options.end() && !inlineValue) {
             parsed.flags.insert(name);
         } else {
             throw UsageError("Unbekannte Option für '" + command + "': " + arg);

@@ -49,14 +49,7 @@ int assign(CliContext& context, const std::vector<std::string>& positional) {
     return kDone;
 }
 
-int runPorts(CliContext& context, const std::vector<std::string>& args) {
-    const Command command = portsCommand();
-    const CommandArgs parsed =
-        parseCommandArgs(command.name, args, {}, {"--assign", "--install-rule", "--print"});
-    if (parsed.help) {
-        context.out() << commandHelp(command);
-        return kDone;
-    }
+int runPorts(CliContext& context, const CommandArgs& parsed) {
     if (parsed.has("--assign") && parsed.has("--install-rule"))
         throw UsageError("--assign und --install-rule schließen einander aus");
     if (parsed.has("--print") && !parsed.has("--install-rule"))
@@ -77,7 +70,8 @@ int runPorts(CliContext& context, const std::vector<std::string>& args) {
 }  // namespace
 
 Command portsCommand() {
-    return {"ports", "ports [--assign COMn GERÄT | --install-rule [--print] GERÄT]",
+    return {"ports",
+            "ports [--assign COMn GERÄT | --install-rule [--print] GERÄT]",
             "serielle Geräte und ihre COM-Nummern zeigen oder zuordnen",
             "Zeigt jedes vorhandene serielle Gerät: Pfad, /dev/serial/by-id-Verweis, USB-\n"
             "Hersteller, Produkt und Seriennummer, und die COM-Nummern, die zu ihm führen;\n"
@@ -91,6 +85,9 @@ Command portsCommand() {
             "                       Rechner angemeldet ist, ohne die Gruppe dialout, und\n"
             "                       wendet sie sofort an; braucht root (sudo).\n"
             "  --print              zeigt die Regel nur, statt sie zu schreiben.\n",
+            {{"--assign", "", "COMn GERÄT in [Ports] eintragen"},
+             {"--install-rule", "", "eine udev-Regel für GERÄT schreiben"},
+             {"--print", "", "die Regel nur zeigen"}},
             runPorts};
 }
 

@@ -18,6 +18,7 @@
 #include "igc/IgcWriterContent.h"
 #include "igc/uGRecDSA.h"
 #include "logger/RegionalFormats.h"
+#include "logger/SaveNewFlights.h"
 
 namespace qr::cli {
 
@@ -28,16 +29,6 @@ constexpr const char* kWindowExecutable = "quendarix-reader";
 
 std::string shownPath(const std::string& path) {
     return QFile::decodeName(path.c_str()).toStdString();
-}
-
-// " (…/46EHaMu1.igc)": the file the writer would have written, or "" when that cannot be told.
-std::string intendedFile(const IgcWriteRequest& request) {
-    try {
-        const std::string path = freeIgcPath(request);
-        return path.empty() ? std::string() : " (" + shownPath(path) + ")";
-    } catch (const std::exception&) {
-        return {};
-    }
 }
 
 std::vector<int> chosenTracks(const CommandArgs& args, const TrackList& tracks) {
@@ -55,17 +46,7 @@ std::vector<int> chosenTracks(const CommandArgs& args, const TrackList& tracks) 
     return chosen;
 }
 
-int runSave(CliContext& context, const std::vector<std::string>& args) {
-    const Command command = saveCommand();
-    const CommandArgs parsed =
-        parseCommandArgs(command.name, args,
-                         {"--from", "--out", "--pilot", "--glider-type", "--glider-id",
-                          "--competition-id", "--class", "--site", "--pilot-id"},
-                         {"--all", "--names-from-settings", "--mkdir"});
-    if (parsed.help) {
-        context.out() << commandHelp(command);
-        return kDone;
-    }
+int runSave(CliContext& context, const CommandArgs& parsed) {
     if (const auto out = parsed.value("--out"))
         requireOutFolder(*out, "--out", parsed.has("--mkdir"));
     const SaveHeader header = saveHeader(context.settings(), parsed);
@@ -88,15 +69,10 @@ std::vector<int> allTracks(const TrackList& tracks) {
 SaveTally saveFlights(CliContext& context, const Download& download, const std::vector<int>& chosen,
                       const SaveHeader& header, BookEntries& book) {
     const std::vector<TDateTime> starts = download.tracks.startTable();
-    IgcWriteRequest request;
-    request.lines = std::span<const std::string>(download.lines.lines());
-    request.lineCount = download.lines.count();
-    request.firstARecord = download.tracks.firstARecord;
-    request.trackStarts = starts;
-    request.namesFromLogger = header.namesFromLogger;
-    request.header = header.values;
-    request.applicationTitle = applicationTitle(kWindowExecutable);
-    useRegionalDateLine(request);  // the window's formats: the same bytes
+    // The window's request and regional formats: the same bytes.
+    IgcWriteRequest request = downloadWriteRequest(
+        download.lines.valid(), download.tracks.firstARecord, starts, header.namesFromLogger,
+        header.values, applicationTitle(kWindowExecutable));
     // The pauses of the signer give the window time to show; here they only cost time.
     SignerSeams seams;
     seams.pause = [](int) {};
@@ -104,45 +80,29 @@ SaveTally saveFlights(CliContext& context, const Download& download, const std::
 
     // Two saves into one folder at once: the second decides what is new once the first has
     // written its flights.
-    const FolderLock lock(header.values.saveDirectory, [&] {
+    const auto waiting = [&] {
         context.note("Warte, bis ein anderes 'save' in " + shownPath(header.values.saveDirectory) +
                      " fertig ist …");
-    });
-    SavedFlightIndex saved(header.values.saveDirectory);
+    };
     SaveTally tally;
-    for (auto it = chosen.begin(); it != chosen.end(); ++it) {
-        const int track = *it;
-        const TrackEntry& entry = download.tracks.entries[static_cast<std::size_t>(track - 1)];
-        if (entry.empty()) {
-            context.note("Track " + std::to_string(track) + ": leerer Track, abspeichern sinnlos!");
-            continue;
+    const auto each = [&](const archive::SavedFlight& flight) {
+        const std::string track = "Track " + std::to_string(flight.track);
+        switch (flight.outcome) {
+            case archive::SavedFlight::Outcome::Empty:
+                context.note(track + ": leerer Track, abspeichern sinnlos!");
+                break;
+            case archive::SavedFlight::Outcome::AlreadySaved:
+                context.note(track + " ist schon gespeichert: " + shownPath(flight.path));
+                ++tally.alreadySaved;
+                break;
+            case archive::SavedFlight::Outcome::Written:
+                ++tally.written;
+                context.out() << shownPath(flight.path) << '\n' << std::flush;
+                book.recordSavedFile(flight.path);
+                break;
         }
-        request.chosenIndex = track - 1;
-        const BRecordSummary flight = bRecordSummary(composeIgcContent(request).bytes);
-        if (const std::optional<std::string> file = saved.find(flight)) {
-            context.note("Track " + std::to_string(track) +
-                         " ist schon gespeichert: " + shownPath(*file));
-            ++tally.alreadySaved;
-            continue;
-        }
-        std::string path;
-        try {
-            path = writeIgcFile(request);
-        } catch (const std::exception& e) {
-            // Those not reached count as meant to be written (whether saved before or not).
-            const auto rest = std::count_if(it, chosen.end(), [&](int t) {
-                return !download.tracks.entries[static_cast<std::size_t>(t - 1)].empty();
-            });
-            throw EInOutError(0, "Track " + std::to_string(track) + " nicht gespeichert" +
-                                     intendedFile(request) + ": " + e.what() +
-                                     ". Geschrieben: " + std::to_string(tally.written) + " von " +
-                                     std::to_string(tally.written + rest) + " Flügen.");
-        }
-        ++tally.written;
-        saved.add(path, flight);
-        context.out() << shownPath(path) << '\n' << std::flush;
-        book.recordSavedFile(path);
-    }
+    };
+    archive::saveNewFlights(download, std::move(request), chosen, each, waiting);
     return tally;
 }
 
@@ -175,6 +135,12 @@ Command saveCommand() {
             "(….cut.qvd) wird nur mit --from gelesen, mit einer Warnung. Jede geschriebene\n"
             "Datei kommt ins Flugbuch (siehe log); kann es nicht geöffnet oder geschrieben\n"
             "werden, ist das eine Warnung und ändert den Exit-Status nicht.\n",
+            withHeaderValueOptions(
+                {{"--all", "", "jeden Flug mit Fixes"},
+                 {"--from", "DATEI", "ein gespeicherter Download (.qvd)", Completion::File},
+                 {"--out", "ORDNER", "Zielordner", Completion::Folder},
+                 {"--mkdir", "", "den Zielordner anlegen"},
+                 {"--names-from-settings", "", "Namen aus den Einstellungen statt vom Quendarix"}}),
             runSave};
 }
 

@@ -124,4 +124,15 @@ SaveHeader saveHeader(SettingsStore& settings, const CommandArgs& args) {
     return result;
 }
 
+std::vector<OptionSpec> withHeaderValueOptions(std::vector<OptionSpec> options) {
+    options.insert(options.end(), {{"--pilot", "TEXT", "Pilot"},
+                                   {"--glider-type", "TEXT", "Glider-Typ"},
+                                   {"--glider-id", "TEXT", "Glider-ID"},
+                                   {"--competition-id", "TEXT", "Wettbewerbskennung"},
+                                   {"--class", "TEXT", "Klasse"},
+                                   {"--site", "TEXT", "Startplatz"},
+                                   {"--pilot-id", "TEXT", "Kennung des Piloten"}});
+    return options;
+}
+
 }  // namespace qr::cli

@@ -3,6 +3,7 @@
 // command's options, under the dialog's plausibility rule.
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "cli/Options.h"
 #include "windowkit/SharedState.h"
@@ -23,5 +24,9 @@ struct SaveHeader {
 // Throws RefusedError naming the fields that fail the plausibility rule, or a --class that
 // names no class; ESettingsError for a stored value that is not a text.
 SaveHeader saveHeader(SettingsStore& settings, const CommandArgs& args);
+
+// A command's options followed by those that override one header value (--pilot ...
+// --pilot-id), for every command that saves flights.
+std::vector<OptionSpec> withHeaderValueOptions(std::vector<OptionSpec> options);
 
 }  // namespace qr::cli

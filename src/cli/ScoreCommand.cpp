@@ -67,15 +67,7 @@ std::string nothingToScore(const std::vector<flight::Fix>& fixes) {
     return "keine Fixes mit 3D-Position (alle B-Records mit \"V\")";
 }
 
-int runScore(CliContext& context, const std::vector<std::string>& args) {
-    const Command command = scoreCommand();
-    const CommandArgs parsed = parseCommandArgs(
-        command.name, args, {"--rules", "--max-time", "--geojson", "--kml", "--gpx", "--map"},
-        {"--whole-log"});
-    if (parsed.help) {
-        context.out() << commandHelp(command);
-        return kDone;
-    }
+int runScore(CliContext& context, const CommandArgs& parsed) {
     if (parsed.positional.empty()) throw UsageError("'score' braucht mindestens eine IGC-Datei");
     const xc::Rules* rules = &xc::xcontestRules();
     if (const auto name = parsed.value("--rules")) {
@@ -154,7 +146,15 @@ Command scoreCommand() {
                 "  --map DATEI.png die Karte des Flugs mit der Lösung als PNG (mit Kacheln, wenn\n"
                 "                  die Online-Karte eingeschaltet ist)\n"
                 "  --whole-log     die ganze Aufzeichnung werten, ohne den Flug zu erkennen\n",
-            runScore};
+            {{"--rules", "R", "XContest oder FFVL"},
+             {"--max-time", "S", "längste Rechenzeit in Sekunden"},
+             {"--geojson", "DATEI", "die Lösung als GeoJSON", Completion::File},
+             {"--kml", "DATEI", "der Flug mit der Lösung als KML", Completion::File},
+             {"--gpx", "DATEI", "der Flug als GPX", Completion::File},
+             {"--map", "DATEI.png", "die Karte des Flugs als PNG", Completion::File},
+             {"--whole-log", "", "die ganze Aufzeichnung werten"}},
+            runScore,
+            Completion::File};
 }
 
 }  // namespace qr::cli

@@ -11,17 +11,10 @@ namespace qr::cli {
 
 namespace {
 
-int simpleCommand(CliContext& context, const std::vector<std::string>& args, const Command& command,
+int simpleCommand(CliContext& context, const CommandArgs& parsed, const char* name,
                   LoggerCommand which, const char* saying, bool needsYes) {
-    const CommandArgs parsed =
-        parseCommandArgs(command.name, args, {},
-                         needsYes ? std::set<std::string>{"--yes"} : std::set<std::string>{});
-    if (parsed.help) {
-        context.out() << commandHelp(command);
-        return kDone;
-    }
     if (!parsed.positional.empty())
-        throw UsageError("Unerwartetes Argument für '" + command.name +
+        throw UsageError("Unerwartetes Argument für '" + std::string(name) +
                          "': " + parsed.positional.front());
     if (needsYes && !parsed.has("--yes"))
         throw RefusedError(
@@ -33,48 +26,59 @@ int simpleCommand(CliContext& context, const std::vector<std::string>& args, con
     return kDone;
 }
 
-int runStatus(CliContext& c, const std::vector<std::string>& a) {
-    return simpleCommand(c, a, statusCommand(), LoggerCommand::Status, nullptr, false);
+int runStatus(CliContext& c, const CommandArgs& a) {
+    return simpleCommand(c, a, "status", LoggerCommand::Status, nullptr, false);
 }
-int runOn(CliContext& c, const std::vector<std::string>& a) {
-    return simpleCommand(c, a, onCommand(), LoggerCommand::On, "Schalte Quendarix ein / Reset",
-                         false);
+int runOn(CliContext& c, const CommandArgs& a) {
+    return simpleCommand(c, a, "on", LoggerCommand::On, "Schalte Quendarix ein / Reset", false);
 }
-int runOff(CliContext& c, const std::vector<std::string>& a) {
-    return simpleCommand(c, a, offCommand(), LoggerCommand::Off, "Schalte Quendarix aus", false);
+int runOff(CliContext& c, const CommandArgs& a) {
+    return simpleCommand(c, a, "off", LoggerCommand::Off, "Schalte Quendarix aus", false);
 }
-int runDelete(CliContext& c, const std::vector<std::string>& a) {
-    return simpleCommand(c, a, deleteCommand(), LoggerCommand::Delete, nullptr, true);
+int runDelete(CliContext& c, const CommandArgs& a) {
+    return simpleCommand(c, a, "delete", LoggerCommand::Delete, nullptr, true);
 }
 
 }  // namespace
 
 Command statusCommand() {
-    return {"status", "status", "den Status des Quendarix lesen",
+    return {"status",
+            "status",
+            "den Status des Quendarix lesen",
             "Liest den Status des Quendarix (wie \"Logger Status lesen\") und schreibt seine\n"
             "Zeilen auf die Standardausgabe. Fehlt darin die Zeile mit DATAFLASH USED oder mit\n"
             "GLIDERID, ist der Exit-Status 1.\n",
+            {},
             runStatus};
 }
 
 Command onCommand() {
-    return {"on", "on", "den Quendarix einschalten",
+    return {"on",
+            "on",
+            "den Quendarix einschalten",
             "Schaltet den Quendarix ein (Reset). Ohne seine Bestätigung $PQVD,ON,OK ist der\n"
             "Exit-Status 1.\n",
+            {},
             runOn};
 }
 
 Command offCommand() {
-    return {"off", "off", "den Quendarix ausschalten",
+    return {"off",
+            "off",
+            "den Quendarix ausschalten",
             "Schaltet den Quendarix aus. Ohne seine Bestätigung $PQVD,OFF,OK ist der\n"
             "Exit-Status 1.\n",
+            {},
             runOff};
 }
 
 Command deleteCommand() {
-    return {"delete", "delete --yes", "alle Tracks im Quendarix löschen",
+    return {"delete",
+            "delete --yes",
+            "alle Tracks im Quendarix löschen",
             "Löscht alle Tracks im Quendarix. Ohne --yes wird nichts gelöscht (Exit-Status 2);\n"
             "ohne die Bestätigung $PQVD,DEL,OK des Quendarix ist der Exit-Status 1.\n",
+            {{"--yes", "", "wirklich alle Tracks löschen"}},
             runDelete};
 }
 

@@ -110,14 +110,7 @@ private:
     std::vector<int> unconfirmed_;
 };
 
-int runSettings(CliContext& context, const std::vector<std::string>& args) {
-    const Command command = settingsCommand();
-    const CommandArgs parsed =
-        parseCommandArgs(command.name, args, ownerSettingOptions(), {"--yes"});
-    if (parsed.help) {
-        context.out() << commandHelp(command);
-        return kDone;
-    }
+int runSettings(CliContext& context, const CommandArgs& parsed) {
     if (parsed.positional != std::vector<std::string>{"send"})
         throw UsageError("Aufruf: settings send [EINSTELLUNGEN] [--yes]");
 
@@ -168,10 +161,17 @@ int runSettings(CliContext& context, const std::vector<std::string>& args) {
     return kDone;
 }
 
+std::vector<OptionSpec> settingsOptions() {
+    std::vector<OptionSpec> options = ownerSettingOptions();
+    options.push_back({"--yes", "", "auch senden, wenn das LCD eingeschaltet wird"});
+    return options;
+}
+
 }  // namespace
 
 Command settingsCommand() {
-    return {"settings", "settings send [EINSTELLUNGEN] [--yes]",
+    return {"settings",
+            "settings send [EINSTELLUNGEN] [--yes]",
             "die Besitzereinstellungen in den Quendarix schreiben",
             "Schreibt Pilot, Glider-Typ, Glider-ID, Reserve, Aufzeichnungsintervall,\n"
             "Abschaltzeit und LCD aus [Zelmor] der Einstellungen (setPLT ... setLCD) in den\n"
@@ -193,6 +193,7 @@ Command settingsCommand() {
             "\n"
             "Unzulässige Werte werden mit dem Namen der Option abgelehnt (Exit-Status 2);\n"
             "dann wird nichts gespeichert und nichts gesendet.\n",
+            settingsOptions(),
             runSettings};
 }
 

@@ -64,9 +64,15 @@ int checkedNumber(const NumberOption& o, const std::string& argument) {
 
 }  // namespace
 
-const std::set<std::string>& ownerSettingOptions() {
-    static const std::set<std::string> options = {"--pilot",    "--glider-type", "--glider-id",
-                                                  "--interval", "--power-down",  "--lcd"};
+const std::vector<OptionSpec>& ownerSettingOptions() {
+    static const std::vector<OptionSpec> options = {
+        {"--pilot", "TEXT", "Pilot"},
+        {"--glider-type", "TEXT", "Glider-Typ"},
+        {"--glider-id", "TEXT", "Glider-ID"},
+        {"--interval", "S", "kleinstes Aufzeichnungsintervall in Sekunden"},
+        {"--power-down", "N", "Abschalten nach N × 30 s ohne Daten"},
+        {"--lcd", "on|off", "das LCD-Display ein- oder ausschalten"},
+    };
     return options;
 }
 

@@ -2,8 +2,8 @@
 // The owner settings given on the command line of "settings send" (--pilot, --glider-type,
 // --glider-id, --interval, --power-down, --lcd), checked as the settings dialog's controls
 // check what is typed into them, and stored as the dialog stores them.
-#include <set>
 #include <string>
+#include <vector>
 
 #include "cli/Options.h"
 #include "logger/SettingsTransfer.h"
@@ -15,8 +15,8 @@ class SettingsStore;
 
 namespace qr::cli {
 
-// The value options, for parseCommandArgs.
-const std::set<std::string>& ownerSettingOptions();
+// The value options.
+const std::vector<OptionSpec>& ownerSettingOptions();
 
 struct OwnerSettingsToSend {
     OwnerSettings settings;   // what goes to the logger

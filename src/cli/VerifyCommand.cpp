@@ -15,13 +15,7 @@ namespace {
 constexpr const char* kLoggerSignedText =
     "G-Record des Loggers, mit dem Schlüssel dieses Programms nicht prüfbar";
 
-int runVerify(CliContext& context, const std::vector<std::string>& args) {
-    const Command command = verifyCommand();
-    const CommandArgs parsed = parseCommandArgs(command.name, args, {}, {});
-    if (parsed.help) {
-        context.out() << commandHelp(command);
-        return kDone;
-    }
+int runVerify(CliContext& context, const CommandArgs& parsed) {
     if (parsed.positional.empty()) throw UsageError("'verify' braucht mindestens eine Datei");
     int status = kDone;
     VerifyTally tally;
@@ -56,7 +50,9 @@ int runVerify(CliContext& context, const std::vector<std::string>& args) {
 }  // namespace
 
 Command verifyCommand() {
-    return {"verify", "verify DATEI...", "den G-Record signierter IGC-Dateien prüfen",
+    return {"verify",
+            "verify DATEI...",
+            "den G-Record signierter IGC-Dateien prüfen",
             "Prüft den G-Record jeder DATEI mit dem öffentlichen Schlüssel des Programms, wie\n"
             "qvd-vali, und gibt je Datei eine Zeile aus:\n"
             "  DATEI: Validation check passed, data indicated as correct\n"
@@ -73,7 +69,9 @@ Command verifyCommand() {
                 "Exit-Status: 0, wenn keine Datei die Prüfung nicht besteht (jede bestanden oder\n"
                 "mit dem G-Record des Loggers); 2, wenn eine sie nicht besteht; 3, wenn eine\n"
                 "nicht gelesen werden kann.\n",
-            runVerify};
+            {},
+            runVerify,
+            Completion::File};
 }
 
 }  // namespace qr::cli

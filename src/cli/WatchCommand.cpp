@@ -12,6 +12,7 @@
 #include "cli/CliPort.h"
 #include "cli/Commands.h"
 #include "cli/DesktopNotice.h"
+#include "cli/SaveHeader.h"
 #include "cli/WatchRound.h"
 #include "serial/ComDevice.h"
 #include "serial/DeviceEvents.h"
@@ -47,10 +48,10 @@ bool portBusy(const std::string& device) {
 
 class Watcher {
 public:
-    Watcher(CliContext& context, std::string device, std::optional<std::string> out)
+    Watcher(CliContext& context, std::string device, CommandArgs saveArgs)
         : context_(context),
           device_(std::move(device)),
-          out_(std::move(out)),
+          saveArgs_(std::move(saveArgs)),
           events_(deviceEvents(device_)) {}
 
     // Waits for the device and runs one round when it is there: the round's exit status.
@@ -98,7 +99,7 @@ private:
         RoundOutcome outcome;
         {
             const serial::WatcherMark mark(device_);
-            outcome = watchRound(context_, out_, onSent_);
+            outcome = watchRound(context_, saveArgs_, onSent_);
         }
         const std::string summary = outcome.summary();
         context_.note("watch: " + summary);
@@ -108,20 +109,13 @@ private:
 
     CliContext& context_;
     std::string device_;
-    std::optional<std::string> out_;
+    CommandArgs saveArgs_;  // --out and the header values
     std::unique_ptr<serial::DeviceEvents> events_;
     bool roundSinceArrival_ = false;
     bool onSent_ = false;
 };
 
-int runWatch(CliContext& context, const std::vector<std::string>& args) {
-    const Command command = watchCommand();
-    const CommandArgs parsed =
-        parseCommandArgs(command.name, args, {"--port", "--speed", "--out"}, {"--once"});
-    if (parsed.help) {
-        context.out() << commandHelp(command);
-        return kDone;
-    }
+int runWatch(CliContext& context, const CommandArgs& parsed) {
     if (!parsed.positional.empty())
         throw UsageError("Unerwartetes Argument für 'watch': " + parsed.positional.front());
     // The port and speed may also follow the command; the round reads them as options.
@@ -136,7 +130,7 @@ int runWatch(CliContext& context, const std::vector<std::string>& args) {
                             context.errIsTerminal());
 
     const std::string device = portChoice(roundContext).device();
-    Watcher watcher(roundContext, device, parsed.value("--out"));
+    Watcher watcher(roundContext, device, parsed);
     for (;;) {
         const int status = watcher.nextRound();
         // A signal that ended a round's download ends watch as it ends download.
@@ -147,7 +141,8 @@ int runWatch(CliContext& context, const std::vector<std::string>& args) {
 }  // namespace
 
 Command watchCommand() {
-    return {"watch", "watch [--port P] [--speed BPS] [--out ORDNER] [--once]",
+    return {"watch",
+            "watch [--port P] [--speed BPS] [--out ORDNER] [--once] [Kopfwerte]",
             "neue Flüge speichern, sobald der Quendarix angesteckt wird",
             "Wartet, bis der Quendarix angesteckt wird (das Gerät von --port, sonst das, auf\n"
             "das [Ports] den COM-Port der Einstellungen legt, auch ein by-id-Link von 'ports\n"
@@ -169,9 +164,18 @@ Command watchCommand() {
             "  --out ORDNER   Zielordner der IGC-Dateien (sonst PFAD aus [IGC])\n"
             "  --once         nur eine Runde; der Exit-Status ist der der Runde\n"
             "\n"
+            "Kopfwerte (sonst aus [IGC] der Einstellungen), wie bei save:\n"
+            "  --pilot TEXT  --glider-type TEXT  --glider-id TEXT  --competition-id TEXT\n"
+            "  --class TEXT  --site TEXT  --pilot-id TEXT\n"
+            "\n"
             "Die Gerätedatenbank (udev) meldet das Anstecken; wo kein udev läuft (ein\n"
             "Container), meldet es mit QR_WATCH_EVENTS=folder der Ordner des Gerätepfads.\n"
             "SIGINT, SIGTERM oder SIGHUP beenden watch (während eines Downloads wie dort).\n",
+            withHeaderValueOptions(
+                {{"--port", "P", "COM-Nummer oder Gerätepfad", Completion::Port},
+                 {"--speed", "BPS", "Download-Geschwindigkeit", Completion::Speed},
+                 {"--out", "ORDNER", "Zielordner der IGC-Dateien", Completion::Folder},
+                 {"--once", "", "nur eine Runde"}}),
             runWatch};
 }
 

@@ -12,8 +12,7 @@ namespace qr::cli {
 namespace {
 
 // Download and save --all; throws what they throw.
-RoundOutcome downloadAndSave(CliContext& context, const std::optional<std::string>& out,
-                             bool& onSent) {
+RoundOutcome downloadAndSave(CliContext& context, const CommandArgs& saveArgs, bool& onSent) {
     MemoryDownload fetched;
     try {
         fetched = downloadMemory(context, std::nullopt, false);
@@ -31,9 +30,7 @@ RoundOutcome downloadAndSave(CliContext& context, const std::optional<std::strin
         outcome.failure = "Download abgebrochen";
         return outcome;
     }
-    CommandArgs headerArgs;
-    if (out) headerArgs.values["--out"] = *out;
-    const SaveHeader header = saveHeader(context.settings(), headerArgs);
+    const SaveHeader header = saveHeader(context.settings(), saveArgs);
     const Download download = loadDownload(context, fetched.complete);
     BookEntries book(context);
     const SaveTally tally =
@@ -52,10 +49,10 @@ std::string RoundOutcome::summary() const {
     return text + ", " + std::to_string(alreadySaved) + " schon vorhanden";
 }
 
-RoundOutcome watchRound(CliContext& context, const std::optional<std::string>& out, bool& onSent) {
+RoundOutcome watchRound(CliContext& context, const CommandArgs& saveArgs, bool& onSent) {
     RoundOutcome failed;
     try {
-        return downloadAndSave(context, out, onSent);
+        return downloadAndSave(context, saveArgs, onSent);
     } catch (const UsageError& e) {
         failed = {kRefused, 0, 0, e.what()};
     } catch (const RefusedError& e) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/CliContext.h"
+#include "cli/Options.h"
 
 namespace qr::cli {
 
@@ -18,10 +19,11 @@ struct RoundOutcome {
 };
 
 // Downloads the memory at the chosen speed (kept in the archive, its flights into the flight
-// book) and saves every flight not yet saved, with the header values of the settings, into
-// out or the settings' folder. A logger that gives no answer gets the on sentence once, when
-// onSent is still false, and is asked again. Never deletes anything on the logger. Failures
-// come back in the outcome, not as exceptions (a signal: status 128 + its number).
-RoundOutcome watchRound(CliContext& context, const std::optional<std::string>& out, bool& onSent);
+// book) and saves every flight not yet saved, with the header values of the settings or of
+// saveArgs (save's --out and header value options), as save --all does. A logger that gives no
+// answer gets the on sentence once, when onSent is still false, and is asked again. Never deletes
+// anything on the logger. Failures come back in the outcome, not as exceptions (a signal: status
+// 128 + its number).
+RoundOutcome watchRound(CliContext& context, const CommandArgs& saveArgs, bool& onSent);
 
 }  // namespace qr::cli

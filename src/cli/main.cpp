@@ -66,7 +66,7 @@ int run(const std::vector<std::string>& args) {
         qr::TCustomComPort::setTraceFile(trace);
         CliContext context(std::move(options), std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1,
                            ::isatty(STDERR_FILENO) == 1);
-        const int status = command.run(context, commandArgs);
+        const int status = runCommand(command, context, commandArgs);
         if (const int failure = trace ? trace->failure() : 0)
             std::cerr << "quendarix-cli: Warnung: die Aufzeichnung der Leitung in " << trace->path()
                       << " ist unvollständig: " << qr::fileErrorText(failure) << '\n';

@@ -12,11 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "igc/BigIntLimb.h"
+
 namespace qr {
 
 class TBigInt {
 public:
-    using Limb = std::uint64_t;
+    using Limb = qr::Limb;
 
     TBigInt() = default;  // zero
     // The magnitude's 64-bit limbs, least significant first; zero top limbs are dropped and a

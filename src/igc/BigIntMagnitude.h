@@ -11,11 +11,10 @@
 
 namespace qr::bigmag {
 
-using Limb = TBigInt::Limb;
+using qr::kLimbBits;
+using qr::Limb;
 using Mag = std::vector<Limb>;
-__extension__ typedef unsigned __int128 Wide;
-
-constexpr int kLimbBits = 64;
+using Wide = qr::WideLimb;
 
 inline void trim(Mag& a) {
     while (!a.empty() && a.back() == 0) a.pop_back();

@@ -6,7 +6,7 @@ namespace qr::mont {
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
+using Wide = qr::WideLimb;
 constexpr std::size_t N = kLimbs512;
 constexpr int kWindow = 4;
 

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "igc/BigIntLimb.h"
+
 namespace qr::mont {
 
-using Limb = std::uint64_t;
+using qr::Limb;
 constexpr std::size_t kLimbs512 = 8;
 
 // -m0^-1 mod 2^64 for an odd m0, by Newton steps (m0 is its own inverse modulo 8, and each

@@ -2,6 +2,9 @@
 // The DSA key the G record is signed with, as decimal texts: p of 512 bits, q of 160 bits
 // dividing p - 1, g of order q modulo p, and the private value x below q. The texts are
 // converted on every use, so no key material stays in memory between signatures.
+// The private value is in the binary, as in every program that signs this way: anyone who
+// has the program can read it and sign any file. The G record shows that a file left this
+// program unchanged, not who wrote it.
 #include <string_view>
 
 namespace qr {

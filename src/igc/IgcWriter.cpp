@@ -22,6 +22,12 @@ namespace {
                          shown + "V.igc");
 }
 
+// The path of the day's flight `number` in the save directory.
+std::function<std::string(int)> pathsIn(const std::string& directory, TDateTime trackStart,
+                                        const std::string& pilotId) {
+    return [=](int number) { return directory + igcShortFileName(trackStart, pilotId, number); };
+}
+
 // The first flight number whose name is free in the save directory (kMaxFlightNumber + 1
 // when all are taken).
 int firstFreeNumber(const std::function<std::string(int)>& pathFor) {
@@ -33,11 +39,8 @@ int firstFreeNumber(const std::function<std::string(int)>& pathFor) {
 }  // namespace
 
 std::string freeIgcPath(const IgcWriteRequest& request) {
-    const std::string prefix =
-        igcNamePrefix(composeIgcContent(request).trackStart, request.header.pilotId);
-    auto pathFor = [&](int number) {
-        return request.header.saveDirectory + prefix + flightNumberChar(number) + ".igc";
-    };
+    const auto pathFor = pathsIn(request.header.saveDirectory,
+                                 composeIgcContent(request).trackStart, request.header.pilotId);
     const int first = firstFreeNumber(pathFor);
     return first <= kMaxFlightNumber ? pathFor(first) : std::string();
 }
@@ -53,13 +56,12 @@ std::string writeIgcFile(const IgcWriteRequest& request) {
         throw std::invalid_argument("IGC writer: a track without a G line needs a signer");
 
     const std::string prefix = igcNamePrefix(content.trackStart, header.pilotId);
-    auto pathFor = [&](int number) {
-        return header.saveDirectory + prefix + flightNumberChar(number) + ".igc";
-    };
+    const auto pathFor = pathsIn(header.saveDirectory, content.trackStart, header.pilotId);
     const int first = firstFreeNumber(pathFor);
     if (first > kMaxFlightNumber) throwAllNamesTaken(prefix);
 
-    TemporaryFile temp(header.saveDirectory + "." + prefix + flightNumberChar(first) + ".igc.");
+    TemporaryFile temp(header.saveDirectory + "." +
+                       igcShortFileName(content.trackStart, header.pilotId, first) + ".");
     temp.handle().write(content.bytes);
     temp.handle().close();
     if (content.needsSignature) request.signer(temp.path());

@@ -8,11 +8,8 @@ void Exchange::prepareCommand() {
 }
 
 Exchange::Result Exchange::evaluate(EvaluationObserver& observer) {
-    if (mode_ == Mode::Download) {
-        const int k = displayDecimation(receiveBuffer_.size());
-        return {mode_, evaluateDownload(receiveBuffer_, lines_, observer), k};
-    }
-    return {mode_, evaluateStatus(receiveBuffer_, lines_, dataflashUsed_, observer), 1};
+    if (mode_ == Mode::Download) return {mode_, evaluateDownload(receiveBuffer_, lines_, observer)};
+    return {mode_, evaluateStatus(receiveBuffer_, lines_, dataflashUsed_, observer)};
 }
 
 }  // namespace qr

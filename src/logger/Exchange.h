@@ -33,7 +33,6 @@ public:
     struct Result {
         Mode mode;
         int lineCount;
-        int decimation;  // download mode; 1 in status mode
     };
     // Evaluates a non-empty receive buffer in the current mode (see evaluateStatus and
     // evaluateDownload, also for what it throws).

@@ -52,4 +52,19 @@ void useRegionalDateLine(IgcWriteRequest& request) {
     };
 }
 
+IgcWriteRequest downloadWriteRequest(std::span<const std::string> lines, std::string firstARecord,
+                                     std::span<const TDateTime> trackStarts, bool namesFromLogger,
+                                     IgcHeaderValues header, std::string applicationTitle) {
+    IgcWriteRequest request;
+    request.lines = lines;
+    request.lineCount = static_cast<int>(lines.size());
+    request.firstARecord = std::move(firstARecord);
+    request.trackStarts = trackStarts;
+    request.namesFromLogger = namesFromLogger;
+    request.header = std::move(header);
+    request.applicationTitle = std::move(applicationTitle);
+    useRegionalDateLine(request);
+    return request;
+}
+
 }  // namespace qr

@@ -1,5 +1,7 @@
 #include "logger/SaveNewFlights.h"
 
+#include <algorithm>
+
 #include "common/CompleteFile.h"
 #include "common/Errors.h"
 #include "igc/IgcWriter.h"
@@ -32,19 +34,34 @@ std::vector<SavedFlight> saveNewFlights(const Download& download, IgcWriteReques
                                         const std::function<void(const SavedFlight&)>& each,
                                         const std::function<void()>& waiting,
                                         std::stop_token stop) {
+    std::vector<int> all;
+    for (const TrackEntry& entry : download.tracks.entries) all.push_back(entry.track);
+    return saveNewFlights(download, std::move(request), all, each, waiting, std::move(stop));
+}
+
+std::vector<SavedFlight> saveNewFlights(const Download& download, IgcWriteRequest request,
+                                        const std::vector<int>& tracks,
+                                        const std::function<void(const SavedFlight&)>& each,
+                                        const std::function<void()>& waiting,
+                                        std::stop_token stop) {
     const std::vector<TDateTime> starts = download.tracks.startTable();
     request.lines = std::span<const std::string>(download.lines.lines());
     request.lineCount = download.lines.count();
     request.firstARecord = download.tracks.firstARecord;
     request.trackStarts = starts;
+    const auto entryOf = [&](int track) -> const TrackEntry& {
+        return download.tracks.entries.at(static_cast<std::size_t>(track - 1));
+    };
 
     const FolderLock lock(request.header.saveDirectory, waiting);
     SavedFlightIndex saved(request.header.saveDirectory);
     std::vector<SavedFlight> outcomes;
-    const int meant = flightsWithFixes(download);
+    const auto meant = std::count_if(tracks.begin(), tracks.end(),
+                                     [&](int track) { return !entryOf(track).empty(); });
     int written = 0, reached = 0;
-    for (const TrackEntry& entry : download.tracks.entries) {
+    for (const int track : tracks) {
         if (stop.stop_requested()) break;
+        const TrackEntry& entry = entryOf(track);
         SavedFlight outcome;
         outcome.track = entry.track;
         if (!entry.empty()) {

@@ -32,6 +32,13 @@ std::vector<SavedFlight> saveNewFlights(const Download& download, IgcWriteReques
                                         const std::function<void()>& waiting = {},
                                         std::stop_token stop = {});
 
+// The same for the chosen tracks only (numbers from 1, in the order given), as 'save N...'.
+std::vector<SavedFlight> saveNewFlights(const Download& download, IgcWriteRequest request,
+                                        const std::vector<int>& tracks,
+                                        const std::function<void(const SavedFlight&)>& each,
+                                        const std::function<void()>& waiting = {},
+                                        std::stop_token stop = {});
+
 // The flights saveNewFlights would try to write: the number of tracks with fixes.
 int flightsWithFixes(const Download& download);
 

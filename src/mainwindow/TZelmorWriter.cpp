@@ -61,17 +61,12 @@ void TZelmor::ButtonFertigClick() {
     }
     if (!state.headerConfirmed) return;
 
-    IgcWriteRequest request;
-    request.lines = std::span<const std::string>(*selection.lines);
-    request.lineCount = static_cast<int>(selection.lineCount);
-    request.firstARecord = selection.firstARecord;
-    request.trackStarts = selection.startTable;
+    IgcHeaderValues header = state.igcHeader;
+    header.saveDirectory = fileSystemPath(state.igcHeader.saveDirectory);
+    IgcWriteRequest request =
+        downloadWriteRequest(selection.validLines(), selection.firstARecord, selection.startTable,
+                             selection.namesFromLogger, std::move(header), context_.title());
     request.chosenIndex = selection.chosenIndex;
-    request.namesFromLogger = selection.namesFromLogger;
-    request.header = state.igcHeader;
-    request.header.saveDirectory = fileSystemPath(state.igcHeader.saveDirectory);
-    request.applicationTitle = context_.title();
-    useRegionalDateLine(request);
     request.signer = signer_ ? signer_ : [](const std::string& path) { SignIgcFile(path); };
     const std::string path = writeIgcFile(request);
     bookKeeper_->recordSavedFile(path);  // beside the road: the book never holds it up

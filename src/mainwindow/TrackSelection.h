@@ -1,7 +1,9 @@
 #pragma once
 // What the file writer gets when the user has chosen a track: the download, the values the
 // track split derived from it, and the user's choices.
+#include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@ struct TrackSelection {
     int chosenIndex = -1;               // entry of the track list: track chosenIndex + 1
     bool namesFromLogger = true;        // tick of CheckBoxNamen
 
+    // Lines 1 to lineCount (a count beyond the buffer is cut to its size).
+    std::span<const std::string> validLines() const {
+        return std::span(*lines).first(std::min(lineCount, lines->size()));
+    }
     // Line number n (1 to lineCount).
     const std::string& line(std::size_t n) const { return (*lines)[n - 1]; }
     // Start date-time of the chosen track; 0 when nothing valid is chosen.

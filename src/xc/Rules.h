@@ -1,12 +1,21 @@
 #pragma once
 // The scoring rules of the cross-country leagues: which shapes of flight count, their
 // multipliers and their closing rules, as the leagues publish them.
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace qr::xc {
+
+// Distances and points are rounded to hundredths, in this order: each leg and the closing
+// distance; the legs summed; the shape's conditions checked on the rounded figures; the
+// subtracted closing distance; the multiplier; the points.
+inline double roundHundredths(double value) {
+    return std::floor(value * 100 + 0.5) / 100;
+}
+constexpr double kRoundUp = 0.005;  // km: the most that rounding adds to a distance
 
 enum class Shape {
     FreeFlight,    // launch side, up to three turnpoints, landing side: four legs

@@ -14,14 +14,6 @@
 
 namespace qr::xc {
 
-// Distances and points are rounded to hundredths, in this order: each leg and the closing
-// distance; the legs summed; the shape's conditions checked on the rounded figures; the
-// subtracted closing distance; the multiplier; the points.
-inline double roundHundredths(double value) {
-    return std::floor(value * 100 + 0.5) / 100;
-}
-constexpr double kRoundUp = 0.005;  // km: the most that rounding adds to a distance
-
 struct Solution {
     const FlightType* type = nullptr;  // nullptr: nothing scored (fewer than two fixes)
     double points = 0;

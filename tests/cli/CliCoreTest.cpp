@@ -47,17 +47,18 @@ TEST(CliOptions, WrongGlobalOptionsAreUsageErrors) {
 }
 
 TEST(CliOptions, CommandArguments) {
-    const CommandArgs a =
-        parseCommandArgs("save", {"1", "--out", "/d", "--all", "--pilot=A B", "--", "--3"},
-                         {"--out", "--pilot"}, {"--all"});
+    const std::vector<OptionSpec> options = {
+        {"--out", "ORDNER", ""}, {"--pilot", "TEXT", ""}, {"--all", "", ""}};
+    const CommandArgs a = parseCommandArgs(
+        "save", {"1", "--out", "/d", "--all", "--pilot=A B", "--", "--3"}, options);
     EXPECT_EQ(a.value("--out"), "/d");
     EXPECT_EQ(a.value("--pilot"), "A B");
     EXPECT_TRUE(a.has("--all"));
     EXPECT_EQ(a.positional, (std::vector<std::string>{"1", "--3"}));
-    EXPECT_TRUE(parseCommandArgs("x", {"--help"}, {}, {}).help);
-    EXPECT_THROW(parseCommandArgs("save", {"--bogus"}, {}, {}), UsageError);
-    EXPECT_THROW(parseCommandArgs("save", {"--out"}, {"--out"}, {}), UsageError);
-    EXPECT_THROW(parseCommandArgs("save", {"--all=1"}, {}, {"--all"}), UsageError);
+    EXPECT_TRUE(parseCommandArgs("x", {"--help"}, {}).help);
+    EXPECT_THROW(parseCommandArgs("save", {"--bogus"}, options), UsageError);
+    EXPECT_THROW(parseCommandArgs("save", {"--out"}, options), UsageError);
+    EXPECT_THROW(parseCommandArgs("save", {"--all=1"}, options), UsageError);
 }
 
 TEST(CliProgress, Texts) {

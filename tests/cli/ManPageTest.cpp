@@ -1,13 +1,13 @@
 // The man page quendarix-cli(1) against the command line itself: every command of the
-// command table has its section, every option a command's parser knows is in that section,
-// every option before the command is under OPTIONS, and every exit status is explained.
+// command table has its section, every option the table gives a command (or one of its
+// subcommands) is in that section, every option before the command is under OPTIONS, and
+// every exit status is explained.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -42,35 +42,12 @@ std::map<std::string, std::string> sections(const std::string& page) {
     return result;
 }
 
-std::vector<std::string> matches(const std::string& text, const std::regex& pattern) {
-    std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
-         it != std::sregex_iterator(); ++it)
-        found.push_back((*it)[1]);
-    return found;
-}
-
-struct SourceOptions {
-    std::vector<std::string> commands;  // the commands a source file defines
-    std::set<std::string> options;      // the options its parser calls know
-};
-
-// Each command states its options where it reads its arguments (parseCommandArgs), so they
-// are read from there, file by file, beside the commands the file defines.
-std::vector<SourceOptions> commandOptionsFromSources() {
-    const std::regex command(R"re(Command \w+Command\(\) \{\s*return \{\s*"([a-z-]+)")re");
-    const std::regex call(R"re(parseCommandArgs\(([^;]*)\);)re");
-    const std::regex option(R"re("(--[a-z-]+)")re");
-    std::vector<SourceOptions> result;
-    for (const auto& entry : std::filesystem::directory_iterator(QR_CLI_SOURCES)) {
-        if (entry.path().extension() != ".cpp") continue;
-        const std::string source = read(entry.path());
-        SourceOptions file{matches(source, command), {}};
-        for (const std::string& arguments : matches(source, call))
-            for (const std::string& o : matches(arguments, option)) file.options.insert(o);
-        if (!file.commands.empty()) result.push_back(file);
-    }
-    return result;
+// Every option a command knows, with those of its subcommands (described in its section).
+std::set<std::string> optionsOf(const cli::Command& command) {
+    std::set<std::string> options;
+    for (const cli::OptionSpec& o : command.options) options.insert(o.name);
+    for (const cli::Command& sub : command.subcommands) options.merge(optionsOf(sub));
+    return options;
 }
 
 class ManPage : public ::testing::Test {
@@ -84,47 +61,33 @@ TEST_F(ManPage, EveryCommandOfTheTableHasItsSection) {
 }
 
 TEST_F(ManPage, EveryOptionOfACommandIsInItsSection) {
-    const std::vector<SourceOptions> files = commandOptionsFromSources();
-    // The reading of the sources sees every command of the table, and options at all.
-    std::set<std::string> seen;
     std::size_t options = 0;
-    for (const SourceOptions& f : files) {
-        seen.insert(f.commands.begin(), f.commands.end());
-        options += f.options.size();
-    }
-    for (const cli::Command& c : cli::commandTable()) EXPECT_TRUE(seen.count(c.name)) << c.name;
-    EXPECT_GE(options, 20u);
-
-    for (const SourceOptions& f : files) {
-        for (const std::string& option : f.options) {
-            bool described = false;
-            for (const std::string& command : f.commands)
-                described =
-                    described || page[command].find("*" + option + "*") != std::string::npos;
-            EXPECT_TRUE(described) << option << " of " << ::testing::PrintToString(f.commands);
+    for (const cli::Command& c : cli::commandTable()) {
+        for (const std::string& option : optionsOf(c)) {
+            ++options;
+            EXPECT_NE(page[c.name].find("*" + option + "*"), std::string::npos)
+                << option << " of " << c.name;
         }
     }
+    EXPECT_GE(options, 20u);  // the table is read at all
 }
 
-// The subcommands of log keep their options in their own table, not in a parser call.
-TEST_F(ManPage, EveryOptionOfALogSubcommandIsInTheLogSection) {
-    for (const cli::LogSubcommand& s : cli::logSubcommands()) {
+// Each subcommand of log has its entry in the log section (their options are checked above).
+TEST_F(ManPage, EveryLogSubcommandIsInTheLogSection) {
+    EXPECT_FALSE(cli::logCommand().subcommands.empty());
+    for (const cli::Command& s : cli::logCommand().subcommands)
         EXPECT_NE(page["log"].find("*log " + s.name + "*"), std::string::npos) << s.name;
-        std::set<std::string> options = s.valueOptions;
-        options.insert(s.flagOptions.begin(), s.flagOptions.end());
-        for (const std::string& option : options)
-            EXPECT_NE(page["log"].find("*" + option + "*"), std::string::npos)
-                << option << " of log " << s.name;
-    }
 }
 
 TEST_F(ManPage, EveryOptionBeforeTheCommandIsUnderOptions) {
-    const std::vector<std::string> global =
-        matches(read(std::string(QR_CLI_SOURCES) + "/Options.cpp"),
-                std::regex(R"re(name == "(-[-a-z]+)")re"));
-    EXPECT_GE(global.size(), 7u);
-    for (const std::string& option : global)
-        EXPECT_NE(page["OPTIONS"].find("*" + option + "*"), std::string::npos) << option;
+    EXPECT_GE(cli::globalOptionTable().size(), 7u);
+    for (const cli::OptionSpec& option : cli::globalOptionTable()) {
+        EXPECT_NE(page["OPTIONS"].find("*" + option.name + "*"), std::string::npos) << option.name;
+        if (!option.shortName.empty()) {
+            EXPECT_NE(page["OPTIONS"].find("*" + option.shortName + "*"), std::string::npos)
+                << option.shortName;
+        }
+    }
 }
 
 TEST_F(ManPage, EveryExitStatusIsExplained) {

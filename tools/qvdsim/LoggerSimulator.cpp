@@ -21,7 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "common/Errors.h"
 #include "common/FdIo.h"
+#include "common/WholeFile.h"
 #include "qvdsim/SentenceReader.h"
 #include "serial/LineSpeed.h"
 #include "serial/TraceFormat.h"
@@ -109,11 +111,11 @@ std::string garble(const std::string& bytes, int senderSpeed, int receiverSpeed)
 }
 
 std::string sampleMemory() {
-    std::ifstream in(QR_QVDSIM_SAMPLE_MEMORY, std::ios::binary);
-    if (!in) throw std::runtime_error(std::string("cannot read ") + QR_QVDSIM_SAMPLE_MEMORY);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    try {
+        return qr::readWholeFile(QR_QVDSIM_SAMPLE_MEMORY);
+    } catch (const qr::EInOutError&) {
+        throw std::runtime_error(std::string("cannot read ") + QR_QVDSIM_SAMPLE_MEMORY);
+    }
 }
 
 struct LoggerSimulator::Impl {

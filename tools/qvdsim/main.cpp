@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/Errors.h"
 #include "common/WholeFile.h"
 #include "qvdsim/LoggerSimulator.h"
 #include "settings/SettingsStore.h"
@@ -80,11 +81,11 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--memory" && hasValue) {
-            std::ifstream in(argv[++i], std::ios::binary);
-            if (!in) return usage("cannot read the memory file");
-            std::ostringstream text;
-            text << in.rdbuf();
-            config.memory = text.str();
+            try {
+                config.memory = qr::readWholeFile(argv[++i]);
+            } catch (const qr::EInOutError&) {
+                return usage("cannot read the memory file");
+            }
             emptyMemory = config.memory.empty();
         } else if (arg == "--settings" && hasValue) {
             settingsPath = argv[++i];
