@@ -111,8 +111,9 @@ CommandArgs parseCommandArgs(const std::string& command, const std::vector<std::
             continue;
         }
         const auto [name, inlineValue] = splitOption(arg);
-        const auto spec = std::find_if(options.begin(), options.end(),
-                                       [&](const OptionSpec& o) { return o.name == name; });
+        const auto spec =
+            std::find_if(options.begin(), options.end(),
+                         [&, &wanted = name](const OptionSpec& o) { return o.name == wanted; });
         if (name == "--help" || name == "-h") {
             parsed.help = true;
         } else if (spec != options.end() && spec->takesValue()) {

@@ -478,7 +478,7 @@ TEST_F(LogbookWindowTest, ANameWithoutAnEndingIsExportedAsKml) {
     const QString kml = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(kml.startsWith("<?xml"));
     EXPECT_EQ(kml.count("<gx:Track>"), 1);
-    const FlightSpec& flown = threeFlights()[1];
+    const FlightSpec flown = threeFlights()[1];
     EXPECT_EQ(kml.count("<when>"), flown.groundBefore + flown.flying + flown.groundAfter + 1);
     EXPECT_FALSE(QFile::exists(chosen));
 }
