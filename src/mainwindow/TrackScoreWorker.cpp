@@ -1,24 +1,8 @@
 #include "mainwindow/TrackScoreWorker.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include "xc/Score.h"
 
 namespace qr {
-
-namespace {
-
-// The scores are worked out with what the window leaves of the processor: a tooltip, a
-// redraw or the serial line's threads never wait for a search (nor for the searches of
-// lists replaced meanwhile, which end only after the flight they are on). Threads the
-// search starts inherit the priority.
-void yieldToTheWindow() {
-    constexpr int kLowestPriority = 19;
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kLowestPriority);
-}
-
-}  // namespace
 
 TrackScoreWorker::TrackScoreWorker(std::vector<std::vector<flight::Fix>> flights, Report report)
     : flights_(std::move(flights)),
@@ -35,7 +19,6 @@ std::string TrackScoreWorker::pendingLine() {
 }
 
 void TrackScoreWorker::work(std::stop_token stop) {
-    yieldToTheWindow();
     xc::ScoreOptions options;
     options.maxTimeSeconds = kSecondsPerFlight;
     for (std::size_t i = 0; i < flights_.size() && !stop.stop_requested(); ++i) {

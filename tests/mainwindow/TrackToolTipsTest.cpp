@@ -1,9 +1,5 @@
 // The track list's tooltips on the main window, fed with the simulator's sample memory.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <future>
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,7 +11,6 @@
 #include <QTextDocument>
 #include <QUrl>
 
-#include "mainwindow/TrackScoreWorker.h"
 #include "mainwindow/TrackToolTips.h"
 #include "support/WindowDriver.h"
 
@@ -143,23 +138,6 @@ TEST_F(TrackToolTipsTest, TheScoreOfEachFlightArrivesInTheBackground) {
         EXPECT_TRUE(words.contains(line)) << row << " " << words.toStdString();
         EXPECT_EQ(list()->item(row)->data(Qt::AccessibleDescriptionRole).toString(), words);
     }
-}
-
-// A search of a large flight takes seconds of processor time; it gets what the window leaves,
-// so a tooltip shown meanwhile is not held up (nor by the searches of a replaced list).
-TEST(TrackScoreWorker, SearchesAtTheLowestPriority) {
-    const auto priorityHere = [] {
-        return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
-    };
-    const int before = priorityHere();
-    std::promise<int> priority;
-    std::vector<flight::Fix> fixes;
-    for (int i = 0; i < 3; ++i) fixes.push_back({i * 60, 46.0 + i * 0.01, 8.0, true, 1000, 1000});
-    TrackScoreWorker worker({{}, fixes}, [&](int entry, const std::string&) {
-        if (entry == 1) priority.set_value(priorityHere());
-    });
-    EXPECT_EQ(priority.get_future().get(), 19);
-    EXPECT_EQ(priorityHere(), before);  // the window's thread keeps its own
 }
 
 }  // namespace
