@@ -63,6 +63,7 @@ void ScoreWorker::work(std::stop_token stop) {
         const auto database = openConnection(path_, Database::Mode::ReadWrite);
         xc::ScoreOptions options;
         options.maxTimeSeconds = options_.secondsPerFlight;
+        options.stop = stop;
         while (!stop.stop_requested()) {
             const std::size_t i = next_++;
             if (i >= flights_.size()) break;
@@ -86,6 +87,8 @@ void ScoreWorker::work(std::stop_token stop) {
                         results[r] = {};  // nothing scored, and not tried again
                     }
                 }
+                // Stopped, the search ended early: the flight stays unscored for next time.
+                if (stop.stop_requested()) break;
                 database
                     ->cached(
                         "UPDATE flight SET xc_type = ?, xc_km = ?, xc_points = ?,"

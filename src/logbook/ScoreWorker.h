@@ -34,7 +34,7 @@ public:
     // Takes the flights of the book that lack a score now and starts. Throws LogbookError
     // when the book cannot be opened.
     explicit ScoreWorker(const std::string& bookPath, Options options = {}, Progress progress = {});
-    // Asks the threads to stop after their flights in hand and waits for them.
+    // Asks the threads to stop (a flight in hand stays unscored) and waits for them.
     ~ScoreWorker();
     ScoreWorker(const ScoreWorker&) = delete;
     ScoreWorker& operator=(const ScoreWorker&) = delete;

@@ -21,11 +21,14 @@ std::string TrackScoreWorker::pendingLine() {
 void TrackScoreWorker::work(std::stop_token stop) {
     xc::ScoreOptions options;
     options.maxTimeSeconds = kSecondsPerFlight;
+    options.stop = stop;
     for (std::size_t i = 0; i < flights_.size() && !stop.stop_requested(); ++i) {
         if (flights_[i].empty()) continue;
         std::string line;
         try {
             const xc::ScoreResult result = xc::score(flights_[i], xc::xcontestRules(), options);
+            // Stopped, the search ended early: its best so far is for a list that is gone.
+            if (stop.stop_requested()) break;
             line = xc::tooltipLine(result);
             if (!result.optimal) line += " (vorläufig)";
         } catch (const std::exception&) {

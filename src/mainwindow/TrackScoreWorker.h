@@ -20,12 +20,12 @@ public:
 
     // Scores flights[i] for entry i (entries without fixes are passed over).
     TrackScoreWorker(std::vector<std::vector<flight::Fix>> flights, Report report);
-    // Asks the thread to stop after the flight it is on, and waits for it.
+    // Stops the search of the flight it is on within milliseconds, and waits for the thread.
     ~TrackScoreWorker();
     TrackScoreWorker(const TrackScoreWorker&) = delete;
     TrackScoreWorker& operator=(const TrackScoreWorker&) = delete;
 
-    // Asks the thread to stop after the flight it is on, without waiting.
+    // Asks the thread to stop (the flight it is on unreported), without waiting.
     void stop() { thread_.request_stop(); }
     bool finished() const { return finished_; }
 

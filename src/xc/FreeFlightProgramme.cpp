@@ -103,10 +103,6 @@ Hull hullOf(const Track& t, int first, int last) {
 constexpr double kStep = 0.01;
 constexpr double kTie = 0.0001;
 
-bool pastDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
-    return deadline && std::chrono::steady_clock::now() >= *deadline;
-}
-
 }  // namespace
 
 FreeFlightProgramme::FreeFlightProgramme(const Track& track, const std::vector<double>& farStart,
@@ -148,8 +144,7 @@ double FreeFlightProgramme::roundedFarthest(int i, double farChord, int lo, int 
 // lead past `target` keeps its own weight (a chain that stays at j), which the chains through
 // it never beat. False when the deadline passed first.
 bool FreeFlightProgramme::step(const Layer& in, const std::vector<double>& rest, double target,
-                               Layer& out,
-                               std::optional<std::chrono::steady_clock::time_point> deadline) {
+                               Layer& out, const Deadline& deadline) {
     const int n = t_.size();
     const auto most = maxima(in.weight);
     const auto baseMost = maxima(in.base);
@@ -189,7 +184,7 @@ bool FreeFlightProgramme::step(const Layer& in, const std::vector<double>& rest,
             double best = in.weight[j];
             int arg = j;
             if (heaviest[j] + geodesicUpperBound(farStart_[j]) + kRoundUp + rest[j] > target) {
-                if ((j & 1023) == 1023 && (late || pastDeadline(deadline))) {
+                if ((j & 1023) == 1023 && (late || deadline.passed())) {
                     late = true;
                     return;
                 }
@@ -241,8 +236,8 @@ bool FreeFlightProgramme::step(const Layer& in, const std::vector<double>& rest,
     return !late;
 }
 
-std::optional<FreeChain> FreeFlightProgramme::run(
-    double target, Legs legs, std::optional<std::chrono::steady_clock::time_point> deadline) {
+std::optional<FreeChain> FreeFlightProgramme::run(double target, Legs legs,
+                                                  const Deadline& deadline) {
     legs_ = legs;
     const int n = t_.size();
     if (n == 0) return FreeChain{};

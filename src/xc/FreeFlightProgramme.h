@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "xc/Deadline.h"
 #include "xc/Track.h"
 
 namespace qr::xc {
@@ -33,8 +34,7 @@ public:
 
     // Chains of at most `target` km (rounded legs) may be passed over: then `km` is at least
     // the target. Nothing at the deadline.
-    std::optional<FreeChain> run(double target, Legs legs,
-                                 std::optional<std::chrono::steady_clock::time_point> deadline);
+    std::optional<FreeChain> run(double target, Legs legs, const Deadline& deadline);
 
 private:
     // Each fix's weight is base + the rounded leg from its source fix to it, so that a range
@@ -49,7 +49,7 @@ private:
     double roundedLeg(int i, int j) const;
     double roundedFarthest(int i, double farChord, int lo, int hi) const;
     bool step(const Layer& in, const std::vector<double>& rest, double target, Layer& out,
-              std::optional<std::chrono::steady_clock::time_point> deadline);
+              const Deadline& deadline);
 
     const Track& t_;
     Legs legs_ = Legs::Measured;

@@ -3,6 +3,8 @@
 // are independent from fix to fix, and a long flight is scored in half the time on two cores.
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -33,6 +35,36 @@ void forParts(int n, const Body& body) {
         for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
         work();
     }  // the helpers join here
+}
+
+// Calls each(i) for every i in [0, count), one item at a time per thread, on as many threads
+// as there are cores: the flights of a list are scored side by side. Returns when all are
+// done; each(i) must write to places of its own. The first exception thrown by an item is
+// thrown again here once every thread has ended (the items after it are left undone).
+template <typename Each>
+void forEachOnCores(int count, const Each& each) {
+    const int threads =
+        std::min(count, std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+    std::atomic<int> next{0};
+    std::mutex failedMutex;
+    std::exception_ptr failed;
+    auto work = [&] {
+        for (int i = next++; i < count; i = next++) {
+            try {
+                each(i);
+            } catch (...) {
+                const std::lock_guard lock(failedMutex);
+                if (!failed) failed = std::current_exception();
+                next = count;
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+        work();
+    }  // the helpers join here
+    if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace qr::xc

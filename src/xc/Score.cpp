@@ -17,7 +17,7 @@ struct Scored {
 };
 
 Scored scoreSpan(std::span<const flight::Fix> fixes, int first, int last, const Rules& rules,
-                 std::optional<std::chrono::steady_clock::time_point> deadline) {
+                 const Deadline& deadline) {
     Scored scored;
     std::vector<Position> positions;
     for (int i = first; i <= last; ++i) {
@@ -62,10 +62,11 @@ ScoreResult score(std::span<const flight::Fix> given, const Rules& rules,
         }
         fixes = kept;
     }
-    std::optional<std::chrono::steady_clock::time_point> deadline;
+    std::optional<Deadline::Clock::time_point> end;
     if (options.maxTimeSeconds)
-        deadline = began + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                               std::chrono::duration<double>(*options.maxTimeSeconds));
+        end = began + std::chrono::duration_cast<Deadline::Clock::duration>(
+                          std::chrono::duration<double>(*options.maxTimeSeconds));
+    const Deadline deadline(end, options.stop);
     std::vector<FlightSpan> spans;
     if (options.detectFlight) spans = flightsOf(fixes);
     // A log too short to tell a flight by its speed (a few fixes) is scored whole.

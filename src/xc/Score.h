@@ -3,6 +3,7 @@
 // list and the scoring tool.
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct ScoreOptions {
     // Score only the flights found in the log (the best of them); false: the whole log,
     // ground and all. A log of less than a minute is always scored whole.
     bool detectFlight = true;
+    // Asked to stop, the search ends within milliseconds with the best found so far.
+    std::stop_token stop;
 };
 
 struct ScoredFix {

@@ -50,7 +50,7 @@ public:
         if (!free_.empty()) prepareEnds();
     }
 
-    SearchOutcome run(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    SearchOutcome run(const Deadline& deadline) {
         SearchOutcome outcome;
         outcome.optimal = true;
         if (t_.size() == 0) return outcome;
@@ -75,13 +75,12 @@ public:
     }
 
     // Expands the queue until nothing in it can beat the best; false at the deadline.
-    bool searchQueue(std::optional<std::chrono::steady_clock::time_point> deadline, long& pops) {
+    bool searchQueue(const Deadline& deadline, long& pops) {
         while (!queue_.empty()) {
             const Entry e = queue_.top();
             if (!mayBeat(e.bound, e.shape)) break;
             queue_.pop();
-            if ((++pops & 255) == 0 && deadline && std::chrono::steady_clock::now() >= *deadline)
-                return false;
+            if ((++pops & 255) == 0 && deadline.passed()) return false;
             expand(e);
         }
         std::priority_queue<Entry, std::vector<Entry>, ByBound>().swap(queue_);
@@ -95,7 +94,7 @@ private:
     // programme counted (or a triangle's): the programme passes over only the chains that
     // cannot round to more points than the best so far. With the legs bounded it nearly
     // always is; where a bound rounds past its leg, the legs are measured.
-    bool freeByLayers(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    bool freeByLayers(const Deadline& deadline) {
         FreeFlightProgramme programme(t_, farStart_, farStartIndex_, farFinish_);
         for (Legs legs : {Legs::Bounded, Legs::Measured}) {
             const double target =
@@ -384,8 +383,7 @@ private:
 
 }  // namespace
 
-SearchOutcome search(const Track& track, const Rules& rules,
-                     std::optional<std::chrono::steady_clock::time_point> deadline) {
+SearchOutcome search(const Track& track, const Rules& rules, const Deadline& deadline) {
     return Searcher(track, rules).run(deadline);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "xc/Deadline.h"
 #include "xc/Rules.h"
 #include "xc/Track.h"
 
@@ -34,7 +35,6 @@ struct SearchOutcome {
 };
 
 // Throws std::invalid_argument for rules with more than eight kinds of triangle.
-SearchOutcome search(const Track& track, const Rules& rules,
-                     std::optional<std::chrono::steady_clock::time_point> deadline);
+SearchOutcome search(const Track& track, const Rules& rules, const Deadline& deadline);
 
 }  // namespace qr::xc

@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <chrono>
+#include <stop_token>
+#include <thread>
 
 #include "xc/Fixtures.h"
 #include "xc/Geodesy.h"
@@ -329,22 +331,43 @@ TEST(XcScore, ALongZigzagScoresItsCorners) {
     }
 }
 
-TEST(XcScore, TimeLimitOnAPerfectlyStraightLine) {
+// Along a meridian: every choice of turnpoints ties, so no search proves its optimum soon.
+std::vector<flight::Fix> perfectlyStraightLine() {
     std::vector<flight::Fix> fixes;
     for (int i = 0; i < 20000; ++i) {
         flight::Fix f;
         f.time = 30000 + i;
-        f.latitude = 45 + i * 1e-5;  // along a meridian: every choice of turnpoints ties
+        f.latitude = 45 + i * 1e-5;
         f.longitude = 6;
         f.valid = true;
         fixes.push_back(f);
     }
+    return fixes;
+}
+
+TEST(XcScore, TimeLimitOnAPerfectlyStraightLine) {
     ScoreOptions options = wholeLog();
     options.maxTimeSeconds = 0.5;
-    const auto r = score(fixes, xcontestRules(), options);
+    const auto r = score(perfectlyStraightLine(), xcontestRules(), options);
     EXPECT_EQ(r.type, "Free Flight");
     EXPECT_NEAR(r.distanceKm, geodesicKm(45, 6, 45 + 19999e-5, 6), 0.03);
     EXPECT_LT(r.milliseconds, 60000) << "the limit holds (not a timing test: a hang guard)";
+}
+
+TEST(XcScore, AStopEndsTheSearchWithTheBestFoundSoFar) {
+    ScoreOptions options = wholeLog();
+    options.maxTimeSeconds = 600;  // a hang guard only: the stop must end the search
+    std::stop_source stop;
+    options.stop = stop.get_token();
+    const std::jthread asker([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.request_stop();
+    });
+    const auto r = score(perfectlyStraightLine(), xcontestRules(), options);
+    EXPECT_TRUE(stop.stop_requested()) << "the search ended by itself, the stop was not tried";
+    EXPECT_FALSE(r.optimal);
+    EXPECT_EQ(r.type, "Free Flight");
+    EXPECT_NEAR(r.distanceKm, geodesicKm(45, 6, 45 + 19999e-5, 6), 0.03);
 }
 
 TEST(XcScore, RowAndTooltip) {
