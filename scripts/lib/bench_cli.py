@@ -5,8 +5,8 @@ wall time and the processor time it takes while it mostly waits), and `save --al
 flight of that memory.
 
 Writes key=value lines (the form of bench_download's output) to --out:
-  lines, bytes, line_time_s, quiet_time_s, status_s, download_s, download_status, kept_bytes,
-  flights, trace_download_s, trace_download_status, trace_kept_bytes, trace_file_bytes,
+  lines, bytes, line_time_s, quiet_time_s, status_s, download_s, download_listed_s,
+  download_status, kept_bytes, flights, trace_download_s, trace_download_listed_s, trace_download_status, trace_kept_bytes, trace_file_bytes,
   trace_lines, trace_rx_bytes, settings_s, settings_cpu_s, settings_status, save_all_s,
   save_all_files, save_again_s
 
@@ -39,6 +39,24 @@ def traced_rx_bytes(path, speed):
                 i += (4 if data[i + 1:i + 2] == b"x" else 2) if data[i:i + 1] == b"\\" else 1
                 received += 1
     return lines, received
+
+
+def timed_download(command, env):
+    """(seconds until the download was kept, seconds until the command ended, its run):
+    the download ends with the note "Download gespeichert: …" on standard error, before the
+    flight list with its scores is worked out and printed."""
+    start = time.monotonic()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+    kept_at = None
+    for line in process.stderr:
+        if kept_at is None and line.startswith("Download gespeichert:".encode()):
+            kept_at = time.monotonic() - start
+    stdout = process.stdout.read()
+    process.wait()
+    whole = time.monotonic() - start
+    return (kept_at if kept_at is not None else whole), whole, \
+        subprocess.CompletedProcess(command, process.returncode, stdout)
 
 
 def newest_kept(root):
@@ -91,9 +109,9 @@ def main():
                 values["status_s"] = f"{time.monotonic() - start:.4f}"
                 values["status_status"] = status.returncode
                 if not args.trace_only:
-                    start = time.monotonic()
-                    run = subprocess.run(base + ["download"], env=env, capture_output=True)
-                    values["download_s"] = f"{time.monotonic() - start:.4f}"
+                    kept_s, whole_s, run = timed_download(base + ["download"], env)
+                    values["download_s"] = f"{kept_s:.4f}"
+                    values["download_listed_s"] = f"{whole_s:.4f}"
                     values["download_status"] = run.returncode
                     if newest_kept(root):
                         source = newest_kept(root)
@@ -101,10 +119,9 @@ def main():
                     values["flights"] = max(run.stdout.count(b"\n") - 1, 0)
                 # The same download with every byte of the line traced.
                 trace = f"{root}/download.trace"
-                start = time.monotonic()
-                run = subprocess.run(base + ["--trace", trace, "download"], env=env,
-                                     capture_output=True)
-                values["trace_download_s"] = f"{time.monotonic() - start:.4f}"
+                kept_s, whole_s, run = timed_download(base + ["--trace", trace, "download"], env)
+                values["trace_download_s"] = f"{kept_s:.4f}"
+                values["trace_download_listed_s"] = f"{whole_s:.4f}"
                 values["trace_download_status"] = run.returncode
                 if newest_kept(root):
                     values["trace_kept_bytes"] = os.path.getsize(newest_kept(root))

@@ -658,7 +658,7 @@ def main():
             measured = whole - float(cli["status_s"]) - float(cli["pause_s"])
             goal = line * CLI_DOWNLOAD_FACTOR + quiet
             row("6", f"`{command}` of {int(cli['lines']):,} lines at 115200 bps, "
-                     "from the speed switch to the end",
+                     "from the speed switch until the download is kept",
                 f"{fmt(measured, 3)} s",
                 f"line time {fmt(line, 3)} s × {CLI_DOWNLOAD_FACTOR} + quiet time "
                 f"{fmt(quiet, 4)} s = {fmt(goal, 3)} s", fmt(measured / goal, 4),
@@ -670,7 +670,10 @@ def main():
                          cli.get("download_status") == "0" and
                          cli.get("kept_bytes") == cli.get("bytes"))
             cli_rows += [
-                f"| `download` as a whole (status first, pause, download, archive) | {fmt(whole, 3)} s |",
+                f"| `download` until the download is kept (status first, pause, download, "
+                f"archive) | {fmt(whole, 3)} s |",
+                f"| `download` to its end, the flight list with every flight's score printed | "
+                f"{fmt(float(cli.get('download_listed_s', whole)), 3)} s |",
                 f"| `status` alone (process start, opening, status answer, quiet time) | {fmt(float(cli['status_s']), 3)} s |",
                 f"| Kept in the archive | {int(cli.get('kept_bytes', 0)):,} bytes; "
                 f"{cli.get('flights', '?')} flights listed |",
@@ -685,7 +688,8 @@ def main():
                          cli.get("trace_kept_bytes") == cli.get("bytes") and
                          cli.get("trace_rx_bytes") == cli.get("bytes"))
             cli_rows.append(
-                f"| `--trace FILE download` as a whole | {fmt(float(cli['trace_download_s']), 3)} s; "
+                f"| `--trace FILE download` until the download is kept | "
+                f"{fmt(float(cli['trace_download_s']), 3)} s; "
                 f"trace of {int(cli['trace_file_bytes']):,} bytes in "
                 f"{int(cli['trace_lines']):,} lines, {int(cli['trace_rx_bytes']):,} bytes "
                 "received at 115200 bps in it |")
@@ -716,7 +720,11 @@ def main():
             "fresh process); the figure of the summary is the command's wall time less that of "
             "a `status` command on its own (process start, opening, the status answer and its "
             "quiet time) and less the 200 ms pause before the speed switch, so it runs from the "
-            "switch to the end of the evaluation and the kept file. The traced download is the "
+            "switch to the end of the evaluation and the kept file: the moment the command says "
+            "\"Download gespeichert\" on standard error. What follows is the flight list on "
+            "standard output with each flight's facts and XContest points, the flights scored "
+            "side by side on every core (at most 5 s each, `xc::kListTimeLimitSeconds`); the "
+            "table below gives the command's end as well. The traced download is the "
             "same command with `--trace FILE`, each byte of the line written to the trace as it "
             "goes; its row is measured the same way and also checks that the trace holds every "
             "byte of the memory as received. `save --all` writes every "

@@ -12,6 +12,7 @@
 #include "flight/FactsText.h"
 #include "flight/FlightFacts.h"
 #include "logger/TrackFixes.h"
+#include "xc/Parallel.h"
 #include "xc/Score.h"
 
 namespace qr::cli {
@@ -27,11 +28,13 @@ constexpr double kScoreSecondsPerFlight = xc::kListTimeLimitSeconds;
 // own).
 std::vector<std::vector<std::string>> factAndScoreCells(const std::vector<std::string>& lines,
                                                         const TrackList& tracks, bool terminal) {
-    std::vector<std::vector<std::string>> cells;
+    std::vector<std::vector<std::string>> cells(tracks.entries.size());
     xc::ScoreOptions options;
     options.maxTimeSeconds = kScoreSecondsPerFlight;
-    for (const TrackEntry& track : tracks.entries) {
-        const std::vector<flight::Fix> fixes = fixesOfTrack(lines, track);
+    // The flights are scored side by side: the list is there when the slowest is done.
+    xc::forEachOnCores(static_cast<int>(tracks.entries.size()), [&](int i) {
+        const std::vector<flight::Fix> fixes =
+            fixesOfTrack(lines, tracks.entries[static_cast<std::size_t>(i)]);
         const flight::FlightFacts facts = flight::flightFacts(fixes);
         std::vector<std::string> row =
             terminal ? flight::factColumns(facts) : flight::plainFactColumns(facts);
@@ -45,8 +48,8 @@ std::vector<std::vector<std::string>> factAndScoreCells(const std::vector<std::s
             row.push_back(result ? flight::plainNumber(result->points, 2) : "");
             row.push_back(result ? (result->optimal ? "yes" : "no") : "");
         }
-        cells.push_back(std::move(row));
-    }
+        cells[static_cast<std::size_t>(i)] = std::move(row);
+    });
     return cells;
 }
 
