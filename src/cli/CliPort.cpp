@@ -15,8 +15,8 @@
 #include "serial/PortNames.h"
 #include "serial/UdevEnumeration.h"
 #include "settings/PortTable.h"
+#include "settings/SettingsSchema.h"
 #include "settings/SettingsStore.h"
-#include "settings/ZelmorSettings.h"
 
 namespace qr::cli {
 
@@ -25,7 +25,7 @@ namespace {
 // A number of [Zelmor] as the window reads it: its default when missing, kept in its range.
 int storedNumber(CliContext& context, const zelmor::Value& value) {
     return zelmor::inRange(value,
-                           context.settings().readInteger(QString::fromLatin1(zelmor::kSubkey),
+                           context.settings().readInteger(QString::fromLatin1(schema::kZelmorGroup),
                                                           QString::fromLatin1(value.name),
                                                           zelmor::defaultNumber(value)));
 }
