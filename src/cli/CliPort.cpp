@@ -13,7 +13,7 @@
 #include "common/UniqueFd.h"
 #include "serial/PortDiscovery.h"
 #include "serial/PortNames.h"
-#include "serial/UdevEnumeration.h"
+#include "session/PortOpenHint.h"
 #include "settings/PortTable.h"
 #include "settings/SettingsSchema.h"
 #include "settings/SettingsStore.h"
@@ -101,7 +101,7 @@ void throwOpenFailure(const PortChoice& port, const EComPortError& error) {
         code != 0 ? openFailureText(port.comName(), port.device(), code) : error.what();
     throw LoggerError(
         text + "\n" +
-        openFailureHint(port.comName(), port.device(), enumerateSerialDevices(), code));
+        portOpenHint(port.path.empty() ? port.comName() : port.path, port.device(), code));
 }
 
 }  // namespace qr::cli
