@@ -13,10 +13,10 @@
 #include "common/UniqueFd.h"
 #include "serial/PortDiscovery.h"
 #include "serial/PortNames.h"
-#include "serial/UdevEnumeration.h"
+#include "session/PortOpenHint.h"
 #include "settings/PortTable.h"
+#include "settings/SettingsSchema.h"
 #include "settings/SettingsStore.h"
-#include "settings/ZelmorSettings.h"
 
 namespace qr::cli {
 
@@ -25,7 +25,7 @@ namespace {
 // A number of [Zelmor] as the window reads it: its default when missing, kept in its range.
 int storedNumber(CliContext& context, const zelmor::Value& value) {
     return zelmor::inRange(value,
-                           context.settings().readInteger(QString::fromLatin1(zelmor::kSubkey),
+                           context.settings().readInteger(QString::fromLatin1(schema::kZelmorGroup),
                                                           QString::fromLatin1(value.name),
                                                           zelmor::defaultNumber(value)));
 }
@@ -101,7 +101,7 @@ void throwOpenFailure(const PortChoice& port, const EComPortError& error) {
         code != 0 ? openFailureText(port.comName(), port.device(), code) : error.what();
     throw LoggerError(
         text + "\n" +
-        openFailureHint(port.comName(), port.device(), enumerateSerialDevices(), code));
+        portOpenHint(port.path.empty() ? port.comName() : port.path, port.device(), code));
 }
 
 }  // namespace qr::cli

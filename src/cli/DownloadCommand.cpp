@@ -17,6 +17,7 @@
 #include "logger/DownloadArchive.h"
 #include "logger/ExchangeAnswers.h"
 #include "logger/TrackSplit.h"
+#include "session/DownloadKeep.h"
 
 namespace qr::cli {
 
@@ -50,14 +51,6 @@ void writeRawCopy(const std::string& path, const std::string& bytes) {
     if (!temp.commit(
             [&](int attempt) { return attempt == 0 ? std::optional(path) : std::nullopt; }))
         throw EInOutError(5, path + ": Datei existiert bereits");
-}
-
-// What a download is, for its name in the archive: one without a track has failed (noise of
-// a wrong speed is also short of what was announced), one that is not whole is cut.
-archive::Kind kindOf(bool evaluated, bool isShort, const TrackList& tracks) {
-    if (!evaluated) return archive::Kind::Cut;
-    if (tracks.entries.empty()) return archive::Kind::Failed;
-    return isShort ? archive::Kind::Cut : archive::Kind::Complete;
 }
 
 }  // namespace
@@ -106,10 +99,13 @@ MemoryDownload downloadMemory(CliContext& context, const std::optional<std::stri
     std::string keepError;
     if (!raw.empty()) {
         try {
-            const archive::Kind kind = kindOf(evaluated, shortfall.has_value(), tracks);
-            kept = archive::keep(folder, raw, archive::localStampNow(), kind);
+            // A download without a track is kept as failed: it never becomes the newest.
+            const KeptDownload keptDownload = keepInArchive(
+                folder, raw, {evaluated, shortfall.has_value(), !tracks.entries.empty()},
+                EmptyDownload::KeepAsFailed);
+            kept = keptDownload.path;
             context.note("Download gespeichert: " + *kept);
-            if (kind == archive::Kind::Complete) BookEntries(context).addDownload(raw, *kept);
+            if (keptDownload.complete()) BookEntries(context).addDownload(raw, *kept);
         } catch (const EInOutError& e) {
             keepError = "Download nicht gespeichert in " + folder + ": " + e.what();
         }

@@ -10,13 +10,14 @@
 #include "common/Errors.h"
 #include "serial/PortDiscovery.h"
 #include "serial/UdevEnumeration.h"
+#include "settings/SettingsSchema.h"
 #include "settings/SettingsStore.h"
 
 namespace qr::cli {
 
 namespace {
 
-const QString kPorts = QStringLiteral("Ports");
+const QString kPorts = QString::fromLatin1(schema::kPortsGroup);
 
 std::vector<PortsEntry> portsEntries(CliContext& context) {
     std::vector<PortsEntry> entries;
@@ -24,7 +25,7 @@ std::vector<PortsEntry> portsEntries(CliContext& context) {
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
         try {
             const QString device =
-                settings.readString(kPorts, QString::fromStdString(comName(n)), QString());
+                settings.readString(kPorts, QString::fromStdString(schema::portsKey(n)), QString());
             if (!device.isEmpty()) entries.push_back({n, device.toLocal8Bit().toStdString()});
         } catch (const ESettingsError& e) {
             context.warn(e.what());
@@ -43,7 +44,7 @@ int assign(CliContext& context, const std::vector<std::string>& positional) {
     if (!deviceNamedBy(devices, positional[1]))
         context.warn(positional[1] + " ist zur Zeit nicht angeschlossen");
     const std::string device = assignedDevice(devices, positional[1]);
-    context.settings().writeString(kPorts, QString::fromStdString(comName(*number)),
+    context.settings().writeString(kPorts, QString::fromStdString(schema::portsKey(*number)),
                                    QString::fromLocal8Bit(device));
     context.out() << comName(*number) << '=' << device << '\n';
     return kDone;

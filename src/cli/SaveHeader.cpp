@@ -62,7 +62,7 @@ SaveHeader saveHeader(SettingsStore& settings, const CommandArgs& args) {
     result.namesFromLogger = !args.has("--names-from-settings");
     IgcHeaderValues& values = result.values;
 
-    const QString subkey = text(header::kSettingsSubkey);
+    const QString subkey = text(schema::kIgcGroup);
     QString pathText;
     for (const header::StoredValue& stored : header::kStoredValues) {
         if (stored.value == &IgcHeaderValues::saveDirectory) {

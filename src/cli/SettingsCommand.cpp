@@ -18,8 +18,8 @@
 #include "logger/ExchangeAnswers.h"
 #include "logger/SettingsTransfer.h"
 #include "session/SettingsSession.h"
+#include "settings/SettingsSchema.h"
 #include "settings/SettingsStore.h"
-#include "settings/ZelmorSettings.h"
 
 namespace qr::cli {
 
@@ -32,7 +32,7 @@ constexpr int kClosePause = 500;
 // outside a spin edit's range as the nearer bound).
 // Throws EConvertError for a stored number that is not one.
 OwnerSettings storedOwnerSettings(const SettingsStore& store) {
-    const QString group = QString::fromLatin1(zelmor::kSubkey);
+    const QString group = QString::fromLatin1(schema::kZelmorGroup);
     auto read = [&](const zelmor::Value& value) {
         return store.readString(group, value.name, QString::fromLatin1(value.defaultText));
     };

@@ -4,8 +4,8 @@
 
 #include "cli/CliErrors.h"
 #include "common/NumberConversion.h"
+#include "settings/SettingsSchema.h"
 #include "settings/SettingsStore.h"
-#include "settings/ZelmorSettings.h"
 
 namespace qr::cli {
 
@@ -81,7 +81,7 @@ OwnerSettingsToSend ownerSettingsWithOptions(const SettingsStore& store, OwnerSe
     OwnerSettingsToSend result;
     result.settings = std::move(stored);
     OwnerSettingTexts& texts = result.texts;
-    const QString group = QString::fromLatin1(zelmor::kSubkey);
+    const QString group = QString::fromLatin1(schema::kZelmorGroup);
     auto storedText = [&](const zelmor::Value& value) {
         return store.readString(group, value.name, QString::fromLatin1(value.defaultText));
     };

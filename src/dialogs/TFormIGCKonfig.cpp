@@ -81,7 +81,7 @@ bool namesExistingDirectory(const std::string& path) {
     return !path.empty() && QFileInfo(pathText(path)).isDir();
 }
 
-const QString kSubkey = fromLatin1Bytes(header::kSettingsSubkey);
+const QString kSubkey = fromLatin1Bytes(schema::kIgcGroup);
 
 }  // namespace
 

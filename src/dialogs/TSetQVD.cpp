@@ -21,8 +21,8 @@
 #include "dialogs/TypedLengthLimit.h"
 #include "serial/TComPort.h"
 #include "settings/OwnerSettingsStore.h"
+#include "settings/SettingsSchema.h"
 #include "settings/SettingsStore.h"
-#include "settings/ZelmorSettings.h"
 #include "windowkit/AppContext.h"
 #include "windowkit/ButtonPictures.h"
 #include "windowkit/WindowPlacement.h"
@@ -31,7 +31,7 @@ namespace qr {
 
 namespace {
 
-const QString kSubkey = QString::fromLatin1(zelmor::kSubkey);
+const QString kSubkey = QString::fromLatin1(schema::kZelmorGroup);
 constexpr int kClosePause = 500;  // ms, so that the port is free when the main window reopens it
 
 const char* const kAdvice[] = {

@@ -157,14 +157,14 @@ Plausibility checkPlausibility(const FieldTexts& fields, bool namesFromLogger,
 }
 
 const std::array<StoredValue, 8> kStoredValues = {{
-    {"PILOT", &IgcHeaderValues::pilotName, "", true},
-    {"GLIDERTYPE", &IgcHeaderValues::gliderType, "", true},
-    {"GLIDERID", &IgcHeaderValues::gliderId, "", true},
-    {"COMPETITIONID", &IgcHeaderValues::competitionId, "DHV-OLC-2009", false},
-    {"CLASS", &IgcHeaderValues::competitionClass, "", false},
-    {"SITE", &IgcHeaderValues::site, "", false},
-    {"COMPID", &IgcHeaderValues::pilotId, "", false},
-    {"PFAD", &IgcHeaderValues::saveDirectory, "", false},
+    {igckeys::kPilot, &IgcHeaderValues::pilotName},
+    {igckeys::kGliderType, &IgcHeaderValues::gliderType},
+    {igckeys::kGliderId, &IgcHeaderValues::gliderId},
+    {igckeys::kCompetitionId, &IgcHeaderValues::competitionId},
+    {igckeys::kClass, &IgcHeaderValues::competitionClass},
+    {igckeys::kSite, &IgcHeaderValues::site},
+    {igckeys::kPilotId, &IgcHeaderValues::pilotId},
+    {igckeys::kPath, &IgcHeaderValues::saveDirectory},
 }};
 
 }  // namespace qr::header

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "igc/IgcHeaderValues.h"
+#include "settings/SettingsSchema.h"
 
 namespace qr::header {
 
@@ -124,14 +125,10 @@ bool isExistingDirectory(const std::string& path);
 Plausibility checkPlausibility(const FieldTexts& fields, bool namesFromLogger,
                                const DirectoryTest& isDirectory = isExistingDirectory);
 
-// The values kept in the settings subkey "IGC", in the order they are stored.
-inline constexpr std::string_view kSettingsSubkey = "IGC";
-
-struct StoredValue {
-    std::string_view name;
+// The values kept in the settings group [IGC], in the order they are stored: each key with
+// the header value it holds.
+struct StoredValue : igckeys::Key {
     std::string IgcHeaderValues::*value;
-    std::string_view defaultValue;
-    bool fromLogger;  // supplied by the logger in names-from-logger mode, then not stored
 };
 
 // "PFAD" has no fixed default: proposedSaveDirectory gives it.

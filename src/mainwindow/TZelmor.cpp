@@ -20,8 +20,8 @@
 #include "logger/LoggerCommands.h"
 #include "logger/MemoAppender.h"
 #include "session/BookKeeper.h"
+#include "settings/SettingsSchema.h"
 #include "settings/SettingsStore.h"
-#include "settings/ZelmorSettings.h"
 #include "windowkit/AppContext.h"
 #include "windowkit/Translation.h"
 #include "windowkit/WindowPlacement.h"
@@ -30,7 +30,7 @@ namespace qr {
 
 namespace {
 
-const QString kSubkey = QString::fromLatin1(zelmor::kSubkey);
+const QString kSubkey = QString::fromLatin1(schema::kZelmorGroup);
 constexpr int kPauseAfterClose = 500;
 
 struct PortErrorText {

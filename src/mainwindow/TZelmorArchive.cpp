@@ -10,6 +10,8 @@
 #include "serial/TComPort.h"
 #include "serial/UdevEnumeration.h"
 #include "session/BookKeeper.h"
+#include "session/DownloadKeep.h"
+#include "session/PortOpenHint.h"
 
 namespace qr {
 
@@ -30,12 +32,10 @@ void TZelmor::keepDownload(const AnswerOutcome& outcome) {
     }
     const std::string folder = archive::defaultFolder();
     try {
-        const bool complete = !discarded && !shortfall;
-        const std::string kept =
-            archive::keep(folder, raw, archive::localStampNow(),
-                          complete ? archive::Kind::Complete : archive::Kind::Cut);
+        const KeptDownload kept = keepInArchive(folder, raw, {evaluated, shortfall.has_value()},
+                                                EmptyDownload::KeepAsComplete);
         // Its flights go into the flight book beside the window's road (a cut download's not).
-        if (complete) bookKeeper_->addDownload(raw, kept);
+        if (kept.complete()) bookKeeper_->addDownload(raw, kept.path);
     } catch (const std::exception& e) {
         // The download itself goes on; the error panel says once what was not kept.
         panel += (panel.isEmpty() ? "" : "   ") +
@@ -52,10 +52,8 @@ void TZelmor::withOpenHint(const std::function<void()>& handler) {
         TComPort& port = session_->port();
         if (port.IsOpen()) throw;  // not a failure to open
         const std::string name = port.FormattedName();
-        const bool isPath = !name.empty() && name.front() == '/';
         throw EComPortError(std::string(error.what()) + "\n\n" +
-                            openFailureHint(isPath ? std::string() : name, resolveDevicePath(name),
-                                            enumerateSerialDevices()));
+                            portOpenHint(name, resolveDevicePath(name)));
     }
 }
 

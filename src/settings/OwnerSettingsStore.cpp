@@ -1,12 +1,12 @@
 #include "settings/OwnerSettingsStore.h"
 
+#include "settings/SettingsSchema.h"
 #include "settings/SettingsStore.h"
-#include "settings/ZelmorSettings.h"
 
 namespace qr {
 
 void storeOwnerSettings(SettingsStore& store, const OwnerSettingTexts& values) {
-    const QString group = QString::fromLatin1(zelmor::kSubkey);
+    const QString group = QString::fromLatin1(schema::kZelmorGroup);
     store.writeString(group, zelmor::kPilot.name, values.pilot);
     store.writeString(group, zelmor::kGliderType.name, values.gliderType);
     store.writeString(group, zelmor::kGliderId.name, values.gliderId);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "settings/SettingsSchema.h"
 #include "settings/SettingsStore.h"
 
 namespace qr {
@@ -12,8 +13,8 @@ DeviceResolver portsTableResolver(const QString& iniPath) {
         try {
             const auto store = iniPath.isEmpty() ? std::make_unique<SettingsStore>()
                                                  : std::make_unique<SettingsStore>(iniPath);
-            const QString path =
-                store->readString("Ports", QString::fromLatin1(formattedName.c_str()), QString());
+            const QString path = store->readString(
+                schema::kPortsGroup, QString::fromLatin1(formattedName.c_str()), QString());
             if (!path.isEmpty()) return path.toLocal8Bit().toStdString();
         } catch (const std::exception&) {
             // A value that is not a text, or a store that cannot be read: the default mapping.

@@ -3,6 +3,7 @@
 #include <QString>
 #include <string>
 
+#include "settings/SettingsSchema.h"
 #include "settings/SettingsStore.h"
 
 namespace qr::test {
@@ -12,7 +13,8 @@ inline constexpr char kNoSuchDevice[] = "/nonexistent/qr-no-such-tty";
 
 // Enters a device as COM<number> in the current settings file.
 inline void mapPort(int number, const std::string& devicePath) {
-    SettingsStore().writeString("Ports", QString("COM%1").arg(number),
+    SettingsStore().writeString(schema::kPortsGroup,
+                                QString::fromStdString(schema::portsKey(number)),
                                 QString::fromStdString(devicePath));
 }
 

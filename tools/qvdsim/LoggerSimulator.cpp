@@ -27,6 +27,7 @@
 #include "qvdsim/SentenceReader.h"
 #include "serial/LineSpeed.h"
 #include "serial/TraceFormat.h"
+#include "settings/SettingsSchema.h"
 #include "settings/SettingsStore.h"
 
 namespace qr::sim {
@@ -478,7 +479,8 @@ std::string LoggerSimulator::devicePath() const {
 void LoggerSimulator::registerAs(const std::string& iniPath, int comNumber) {
     const std::string path = devicePath();
     SettingsStore store(QString::fromStdString(iniPath));
-    store.writeString("Ports", QString("COM%1").arg(comNumber), QString::fromStdString(path));
+    store.writeString(schema::kPortsGroup, QString::fromStdString(schema::portsKey(comNumber)),
+                      QString::fromStdString(path));
     std::lock_guard lock(impl_->mutex);
     impl_->registration = std::make_pair(iniPath, comNumber);
 }

@@ -5,6 +5,7 @@
 #include "dialogs/TSetQVD.h"
 #include "mainwindow/TZelmor.h"
 #include "screenshot/Scenes.h"
+#include "settings/SettingsSchema.h"
 #include "settings/SettingsStore.h"
 #include "windowkit/AppContext.h"
 
@@ -16,11 +17,12 @@ namespace {
 const SceneRegistration settingsScene("settings-dialog", [](Program& program, AppContext& context,
                                                             Done done) {
     SettingsStore& store = context.settings();
-    store.writeString("Zelmor", "setPLT", "Zora Quendel");
-    store.writeString("Zelmor", "setGTY", "Skyline 4");
-    store.writeString("Zelmor", "setGID", "D-XQVD");
-    store.writeString("Zelmor", "setINT", "2");
-    store.writeString("Zelmor", "setPWD", "20");
+    const QString group = QString::fromLatin1(schema::kZelmorGroup);
+    store.writeString(group, zelmor::kPilot.name, "Zora Quendel");
+    store.writeString(group, zelmor::kGliderType.name, "Skyline 4");
+    store.writeString(group, zelmor::kGliderId.name, "D-XQVD");
+    store.writeString(group, zelmor::kMinInterval.name, "2");
+    store.writeString(group, zelmor::kPowerDown.name, "20");
     auto* dialog = new TSetQVD(context, &program.mainWindow());  // the main window owns it
     dialog->show();
     QTimer::singleShot(300, dialog, [dialog, done] {

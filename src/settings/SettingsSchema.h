@@ -1,11 +1,30 @@
 #pragma once
-// The values of the settings group "Zelmor", which the main window and the logger settings
-// dialog keep: each name with its default and its range, in one table.
+// The settings file's groups and keys, with their defaults and ranges, in one table that the
+// window, the dialogs, the command line and the logger simulator read. Plain C++.
+//   [Zelmor]  the main window's port and speed, and the owner settings the logger gets
+//   [IGC]     the IGC header values, in the order they are stored
+//   [Ports]   COM<n>=<device path>: where a COM number leads
 #include <climits>
+#include <string>
+#include <string_view>
 
+#include "serial/PortNames.h"
+
+namespace qr::schema {
+
+inline constexpr const char* kZelmorGroup = "Zelmor";
+inline constexpr const char* kIgcGroup = "IGC";
+inline constexpr const char* kPortsGroup = "Ports";
+
+// The [Ports] key of a COM number: the port's formatted name, "COM3".
+inline std::string portsKey(int comNumber) {
+    return comName(comNumber);
+}
+
+}  // namespace qr::schema
+
+// [Zelmor]
 namespace qr::zelmor {
-
-inline constexpr const char* kSubkey = "Zelmor";
 
 struct Value {
     const char* name;
@@ -45,3 +64,23 @@ constexpr int inRange(const Value& value, int number) {
 }
 
 }  // namespace qr::zelmor
+
+// [IGC]: the header values, in the order they are stored.
+namespace qr::igckeys {
+
+struct Key {
+    std::string_view name;
+    std::string_view defaultValue;
+    bool fromLogger;  // supplied by the logger in names-from-logger mode, then not stored
+};
+
+inline constexpr Key kPilot{"PILOT", "", true};
+inline constexpr Key kGliderType{"GLIDERTYPE", "", true};
+inline constexpr Key kGliderId{"GLIDERID", "", true};
+inline constexpr Key kCompetitionId{"COMPETITIONID", "DHV-OLC-2009", false};
+inline constexpr Key kClass{"CLASS", "", false};
+inline constexpr Key kSite{"SITE", "", false};
+inline constexpr Key kPilotId{"COMPID", "", false};
+inline constexpr Key kPath{"PFAD", "", false};  // no fixed default: proposedSaveDirectory
+
+}  // namespace qr::igckeys
