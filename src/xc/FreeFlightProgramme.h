@@ -33,8 +33,8 @@ public:
 
     // Chains of at most `target` km (rounded legs) may be passed over: then `km` is at least
     // the target. Nothing at the deadline.
-    std::optional<FreeChain> run(double target, Legs legs,
-                                 std::optional<std::chrono::steady_clock::time_point> deadline);
+    [[nodiscard]] std::optional<FreeChain> run(
+        double target, Legs legs, std::optional<std::chrono::steady_clock::time_point> deadline);
 
 private:
     // Each fix's weight is base + the rounded leg from its source fix to it, so that a range
