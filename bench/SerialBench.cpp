@@ -1,15 +1,15 @@
 // Speed of the serial port component over a pseudo-terminal, and of the simulated logger.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "common/PseudoTerminal.h"
 #include "qvdsim/LoggerSimulator.h"
 #include "serial/SerialTrace.h"
 #include "serial/TComPort.h"
@@ -24,34 +24,27 @@ using Clock = std::chrono::steady_clock;
 struct Line {
     Line() {
         qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ::grantpt(master);
-        ::unlockpt(master);
-        char name[128];
-        ::ptsname_r(master, name, sizeof name);
-        qr::SettingsStore().writeString("Ports", "COM9", name);
+        qr::SettingsStore().writeString("Ports", "COM9", QString::fromStdString(pty.slavePath));
         port.setDeviceResolver(qr::portsTableResolver());
         port.setPortNum(9);
         port.setBaudrate(qr::TComBaudrate::br115200);
     }
-    ~Line() {
-        port.Close();
-        ::close(master);
-    }
+    ~Line() { port.Close(); }
     void send(const char* data, std::size_t size) const {
         std::size_t done = 0;
         while (done < size) {
-            const ssize_t n = ::write(master, data + done, size - done);
+            const ssize_t n = ::write(master(), data + done, size - done);
             if (n > 0) {
                 done += static_cast<std::size_t>(n);
             } else {
-                pollfd p{master, POLLOUT, 0};
+                pollfd p{master(), POLLOUT, 0};
                 ::poll(&p, 1, 100);
             }
         }
     }
+    int master() const { return pty.master.get(); }
     QTemporaryDir dir;
-    int master = -1;
+    qr::PseudoTerminal pty = qr::openPseudoTerminal(true);
     qr::TComPort port;
 };
 
@@ -107,20 +100,26 @@ void BM_SerialSend(benchmark::State& state) {
     const std::size_t total = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         std::size_t got = 0;
+        std::atomic<bool> refused = false;  // a write failed: the rest never comes
         std::thread reader([&] {
             char buf[8192];
-            while (got < total) {
-                const ssize_t n = ::read(line.master, buf, sizeof buf);
+            while (got < total && !refused) {
+                const ssize_t n = ::read(line.master(), buf, sizeof buf);
                 if (n > 0) {
                     got += static_cast<std::size_t>(n);
                 } else {
-                    pollfd p{line.master, POLLIN, 0};
+                    pollfd p{line.master(), POLLIN, 0};
                     ::poll(&p, 1, 100);
                 }
             }
         });
-        for (std::size_t sent = 0; sent < total; sent += piece.size()) line.port.WriteText(piece);
+        for (std::size_t sent = 0; sent < total && !refused; sent += piece.size())
+            refused = !line.port.WriteText(piece);
         reader.join();
+        if (refused) {
+            state.SkipWithError("WriteText failed");
+            break;
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
@@ -175,7 +174,10 @@ void BM_PacedDownload(benchmark::State& state) {
     for (auto _ : state) {
         got.clear();
         line.port.setBaudrate(qr::TComBaudrate::br4800);
-        line.port.WriteText("$PQVD,IGC," + std::to_string(index) + "\r\n");
+        if (!line.port.WriteText("$PQVD,IGC," + std::to_string(index) + "\r\n")) {
+            state.SkipWithError("the download command was not sent");
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         line.port.setBaudrate(index == 4 ? qr::TComBaudrate::br57600 : qr::TComBaudrate::br115200);
         pumpUntil([&] { return !got.empty(); });

@@ -34,7 +34,10 @@ void BookEntries::recordSavedFile(const std::string& path) {
     logbook::Logbook* const opened = book(kSaveRemedy);
     if (!opened) return;
     try {
-        opened->recordSavedFile(path);
+        // A file the book cannot read back comes as a report, not as an exception.
+        const logbook::FileReport report = opened->recordSavedFile(path);
+        if (report.outcome == logbook::AddResult::Outcome::NotRead)
+            warn(report.reason, kSaveRemedy);
     } catch (const std::exception& e) {
         warn(e.what(), kSaveRemedy);
     }

@@ -28,8 +28,8 @@ const std::vector<Command>& commandTable();
 // Runs a command with the words after its name: reads its options (or picks the subcommand),
 // answers --help, then runs it. `path` is what precedes the synopsis in the help ("log ").
 // Throws UsageError for words the command does not know.
-int runCommand(const Command& command, CliContext& context, const std::vector<std::string>& args,
-               const std::string& path = "");
+[[nodiscard]] int runCommand(const Command& command, CliContext& context,
+                             const std::vector<std::string>& args, const std::string& path = "");
 
 // Each command's entry, defined beside its code.
 Command portsCommand();

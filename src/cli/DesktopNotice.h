@@ -7,6 +7,6 @@ namespace qr::cli {
 
 // Shows the text; false when there is no session bus or no notification service on it, or
 // the service did not take it. Never waits longer than a few seconds.
-bool notifyDesktop(const std::string& title, const std::string& text);
+[[nodiscard]] bool notifyDesktop(const std::string& title, const std::string& text);
 
 }  // namespace qr::cli

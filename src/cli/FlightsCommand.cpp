@@ -70,8 +70,8 @@ std::vector<FlightColumn> allFlightColumns(const TrackList& tracks,
     return columns;
 }
 
-int writeBarogram(CliContext& context, const Download& download, const std::string& number,
-                  const std::optional<std::string>& out) {
+[[nodiscard]] int writeBarogram(CliContext& context, const Download& download,
+                                const std::string& number, const std::optional<std::string>& out) {
     if (!out || out->empty()) throw UsageError("'--barogram' braucht '--out DATEI.png'");
     const int track = trackNumberOf(number, download.tracks);
     const TrackEntry& entry = download.tracks.entries[static_cast<std::size_t>(track - 1)];

@@ -27,7 +27,7 @@ struct GlobalOptions {
 inline constexpr int kSpeeds[] = {4800, 9600, 19200, 38400, 57600, 115200};
 
 // The index of a speed text ("57600"), or nullopt for any other text.
-std::optional<int> speedIndexOf(std::string_view bps);
+[[nodiscard]] std::optional<int> speedIndexOf(std::string_view bps);
 
 // What a word after an option or a command is, for the shell's completion.
 enum class Completion { None, File, Folder, Port, Speed };
@@ -61,7 +61,7 @@ struct CommandArgs {
     bool help = false;
 
     bool has(const std::string& flag) const { return flags.count(flag) != 0; }
-    std::optional<std::string> value(const std::string& name) const;
+    [[nodiscard]] std::optional<std::string> value(const std::string& name) const;
 };
 
 // Reads a command's arguments against the options it knows (those with an argument take a

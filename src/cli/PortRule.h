@@ -13,7 +13,8 @@ namespace qr::cli {
 // positional argument names among those present. Throws UsageError for a wrong call,
 // RefusedError for a device that is absent or gets no rule of its own, EInOutError when the
 // rule cannot be written or applied (without root: the sudo command to run).
-int installRule(CliContext& context, const std::vector<std::string>& positional, bool printOnly,
-                const std::vector<SerialDevice>& present, const RuleSystem& system);
+[[nodiscard]] int installRule(CliContext& context, const std::vector<std::string>& positional,
+                              bool printOnly, const std::vector<SerialDevice>& present,
+                              const RuleSystem& system);
 
 }  // namespace qr::cli

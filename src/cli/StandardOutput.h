@@ -21,7 +21,7 @@ protected:
     int sync() override;
 
 private:
-    bool drain();
+    [[nodiscard]] bool drain();
 
     int fd_;
     int error_ = 0;

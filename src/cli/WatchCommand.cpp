@@ -103,7 +103,7 @@ private:
         }
         const std::string summary = outcome.summary();
         context_.note("watch: " + summary);
-        notifyDesktop("Quendarix", summary);
+        (void)notifyDesktop("Quendarix", summary);  // a courtesy: the note above has it
         return outcome.status;
     }
 

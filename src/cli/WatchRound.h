@@ -8,7 +8,7 @@
 
 namespace qr::cli {
 
-struct RoundOutcome {
+struct [[nodiscard]] RoundOutcome {
     int status = 0;   // the exit status of the round, as download and save end
     int written = 0;  // flights saved now
     int alreadySaved = 0;

@@ -56,7 +56,7 @@ public:
     // name of candidate(0), candidate(1), ... that is free, never replacing a file, then
     // flushes the folder. candidate returns nullopt when there is no further name; the
     // result is nullopt then and the temporary file is removed on destruction.
-    std::optional<std::string> commit(
+    [[nodiscard]] std::optional<std::string> commit(
         const std::function<std::optional<std::string>(int attempt)>& candidate);
 
 private:
@@ -84,8 +84,8 @@ const NamingCalls& systemNamingCalls();
 // Where the file system cannot rename without replacing, a hard link takes the name; where
 // it has no hard links either (FAT), an empty file of our own takes the name first and the
 // rename then replaces only that.
-bool nameWithoutReplacing(const std::string& from, const std::string& to,
-                          const NamingCalls& calls = systemNamingCalls());
+[[nodiscard]] bool nameWithoutReplacing(const std::string& from, const std::string& to,
+                                        const NamingCalls& calls = systemNamingCalls());
 
 // An exclusive lock on a folder (flock on the folder itself), held until destruction, for
 // writers that decide what to write by what the folder holds. Waits while another process

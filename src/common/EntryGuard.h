@@ -10,8 +10,8 @@ namespace qr {
 using EntryGuard = std::function<void(const std::function<void()>& entry)>;
 
 // False when the entry threw and the exception was kept in kept.
-inline bool runGuarded(const EntryGuard& guard, const std::function<void()>& entry,
-                       std::exception_ptr& kept) {
+[[nodiscard]] inline bool runGuarded(const EntryGuard& guard, const std::function<void()>& entry,
+                                     std::exception_ptr& kept) {
     if (guard) {
         guard(entry);
         return true;

@@ -9,7 +9,7 @@ namespace qr {
 // Leading blanks, an optional sign, then decimal digits, or hexadecimal digits after
 // "$", "x", "X", "0x" or "0X"; nothing may follow. Values outside the signed 32-bit range
 // are refused. Returns nothing when the text breaks the rule.
-std::optional<std::int32_t> tryStrToInt(std::string_view text);
+[[nodiscard]] std::optional<std::int32_t> tryStrToInt(std::string_view text);
 
 // As tryStrToInt, but throws EConvertError "'<text>' ist kein gültiger Integerwert".
 std::int32_t StrToInt(std::string_view text);

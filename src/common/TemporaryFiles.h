@@ -17,7 +17,7 @@ std::string temporaryName(const std::string& pathPrefix);
 
 // The process that made a temporary name (a file name without folder); nothing for a name
 // that is not one of ours: hidden, ending in "<pid>-<six letters or digits>.qrtmp".
-std::optional<pid_t> temporaryNameOwner(std::string_view name);
+[[nodiscard]] std::optional<pid_t> temporaryNameOwner(std::string_view name);
 
 // A temporary file is left behind when it is ours by its name, a regular file of this
 // user, and either its process is gone and it has not changed for a minute, or it has not
@@ -35,7 +35,7 @@ void removeAbandonedTemporaryFilesOnce(const std::string& folder);
 // The files this process is writing, for removal at a signal. register gives a slot, or -1
 // when the path is too long or every slot is taken (the file is then only removed as left
 // behind by the next run).
-int registerLiveTemporaryFile(const std::string& path) noexcept;
+[[nodiscard]] int registerLiveTemporaryFile(const std::string& path) noexcept;
 void releaseLiveTemporaryFile(int slot) noexcept;
 
 // Removes every registered file. Async-signal-safe: for a handler that ends the process.

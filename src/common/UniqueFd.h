@@ -27,10 +27,10 @@ public:
         if (fd_ >= 0) ::close(fd_);
         fd_ = fd;
     }
-    int release() { return std::exchange(fd_, -1); }
+    [[nodiscard]] int release() { return std::exchange(fd_, -1); }
     // Closes now: 0, or the errno of a failed close. Linux releases the descriptor even
     // when close fails, so it is never retried; EINTR counts as closed.
-    int closeNow() {
+    [[nodiscard]] int closeNow() {
         if (fd_ < 0) return 0;
         const int fd = std::exchange(fd_, -1);
         if (::close(fd) != 0 && errno != EINTR) return errno;

@@ -22,7 +22,7 @@ struct ExportFlight {
 };
 
 // The day of an IGC file's "HFDTE" record (short or long form); none without a valid one.
-std::optional<std::chrono::year_month_day> igcDate(std::string_view igcText);
+[[nodiscard]] std::optional<std::chrono::year_month_day> igcDate(std::string_view igcText);
 
 // Whether any of the flights has a fix that places it on the map (map/TrackPath.h).
 bool anyPlacedFix(std::span<const ExportFlight> flights);

@@ -14,7 +14,8 @@ namespace qr::flight {
 // QCoreApplication that is not one cannot draw text, which is then an error. False with a
 // German message in error for a track without fixes or a file that cannot be written.
 // A title (UTF-8) goes above the barogram, which makes the picture that much taller.
-bool writeBarogramPng(const std::vector<Fix>& fixes, const std::string& path, std::string& error,
-                      int scale = 2, const std::string& title = {});
+[[nodiscard]] bool writeBarogramPng(const std::vector<Fix>& fixes, const std::string& path,
+                                    std::string& error, int scale = 2,
+                                    const std::string& title = {});
 
 }  // namespace qr::flight

@@ -25,7 +25,7 @@ struct Fix {
 // One B record: "B" HHMMSS DDMMmmm(N|S) DDDMMmmm(E|W) (A|V) PPPPP GGGGG, extensions ignored.
 // Empty for a line that is not a B record or has a field out of its range (a minute of 60,
 // a latitude over 90 degrees, a letter in a digit field). Altitudes may carry a leading "-".
-std::optional<Fix> parseBRecord(std::string_view line);
+[[nodiscard]] std::optional<Fix> parseBRecord(std::string_view line);
 
 // The fixes of the B records among the lines, in order; broken B records and other lines
 // are passed over. A time more than 12 hours before the previous fix's is taken as the

@@ -75,6 +75,6 @@ TBigInt BigPowMod(const TBigInt& base, const TBigInt& exponent, const TBigInt& m
 TBigInt BigGcd(const TBigInt& a, const TBigInt& b);
 // The inverse of a modulo m in 0 .. m-1, or nothing when gcd(a, m) != 1.
 // Throws std::domain_error unless m > 0.
-std::optional<TBigInt> BigInverseMod(const TBigInt& a, const TBigInt& m);
+[[nodiscard]] std::optional<TBigInt> BigInverseMod(const TBigInt& a, const TBigInt& m);
 
 }  // namespace qr

@@ -12,7 +12,7 @@ struct DsaPublicKey {
 
 // True when 0 < r < q, 0 < s < q and (g^(m w) y^(r w) mod p) mod q = r with w = s^-1 mod q,
 // m the message read as a big-endian number.
-bool DsaVerify(const DsaPublicKey& key, std::string_view message, const TBigInt& r,
-               const TBigInt& s);
+[[nodiscard]] bool DsaVerify(const DsaPublicKey& key, std::string_view message, const TBigInt& r,
+                             const TBigInt& s);
 
 }  // namespace qr::vali

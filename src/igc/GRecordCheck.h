@@ -6,7 +6,7 @@
 
 namespace qr::vali {
 
-struct CheckResult {
+struct [[nodiscard]] CheckResult {
     bool passed = false;
     std::string reason;  // why it failed; empty when it passed
     // Not passed, and no "GValdorine" line, but the G record of another signer (lines that

@@ -30,7 +30,7 @@ public:
     virtual std::string Algorithm() const = 0;
     virtual int HashSize() const = 0;  // in bits
     // Digests of published samples compared with their published values.
-    virtual bool SelfTest() const = 0;
+    [[nodiscard]] virtual bool SelfTest() const = 0;
 
     // Starts a fresh digest.
     virtual void Init() = 0;

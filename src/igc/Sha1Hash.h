@@ -40,7 +40,7 @@ public:
     std::string Algorithm() const override { return std::string(kAlgorithm); }
     int HashSize() const override { return kHashSize; }
     // True when "abc" and the 56-character sample give their published digests.
-    bool SelfTest() const override;
+    [[nodiscard]] bool SelfTest() const override;
 
     void Init() override;
     void Final(std::uint8_t* digest) override;

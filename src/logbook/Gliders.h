@@ -12,7 +12,8 @@ namespace qr::logbook {
 
 // The glider of a header spelling: the one it was joined to, or a new glider of that name;
 // none for an empty spelling.
-std::optional<std::int64_t> gliderOfSpelling(Database& database, const std::string& spelling);
+[[nodiscard]] std::optional<std::int64_t> gliderOfSpelling(Database& database,
+                                                           const std::string& spelling);
 
 // The glider of that name, made when there is none.
 std::int64_t gliderNamed(Database& database, const std::string& name);

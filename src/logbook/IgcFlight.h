@@ -67,7 +67,7 @@ PreparedIgc prepareIgc(std::string bytes,
 
 // The offset of a time zone record's value in minutes: "2", "+2.00", "-3.5", "+05:30",
 // "UTC+1" and the like; none for anything else or beyond ±14 hours.
-std::optional<int> utcOffsetMinutes(std::string_view value);
+[[nodiscard]] std::optional<int> utcOffsetMinutes(std::string_view value);
 
 // The value of a header record: what follows its first ':' (or the three letters after
 // "H?"), without blanks around it, as UTF-8 (bytes that are no UTF-8 are read as Latin-1).

@@ -87,9 +87,9 @@ public:
 
     // Flights (not the logs of second recorders) in the order they were flown.
     std::vector<FlightRow> flights(const ListFilter& filter = {});
-    std::optional<FlightDetails> flight(std::int64_t id);
+    [[nodiscard]] std::optional<FlightDetails> flight(std::int64_t id);
     // The IGC bytes kept for the flight, unchanged; none for an unknown number.
-    std::optional<std::string> igcBytes(std::int64_t id);
+    [[nodiscard]] std::optional<std::string> igcBytes(std::int64_t id);
     // Rows in key order and, last, the totals (key "Summe").
     std::vector<StatsRow> statistics(GroupBy by);
     std::vector<GliderRow> gliders();
@@ -112,7 +112,7 @@ private:
     void storeDerived(std::int64_t id, const DerivedFlight& derived);
     std::int64_t storeIgc(std::string_view igc, const std::string& sha256);
     void addSource(std::int64_t flight, Origin origin, const std::string& where);
-    std::optional<std::int64_t> flightOf(const flight::BRecordSummary& fingerprint);
+    [[nodiscard]] std::optional<std::int64_t> flightOf(const flight::BRecordSummary& fingerprint);
     void replaceIgc(std::int64_t flight, std::string_view igc, Origin origin);
     void requireFlight(std::int64_t id);
 

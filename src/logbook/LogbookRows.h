@@ -15,7 +15,7 @@ enum class Origin { Download, Save, Import };
 std::string_view originText(Origin origin);  // "download", "save", "import"
 Origin originOf(std::string_view text);
 
-struct AddResult {
+struct [[nodiscard]] AddResult {
     enum class Outcome { New, AlreadyThere, NotRead };
     Outcome outcome = Outcome::NotRead;
     std::int64_t flight = 0;             // New and AlreadyThere: the flight's number
@@ -24,7 +24,7 @@ struct AddResult {
 };
 
 // One file of an import (or one flight of a download) and what became of it.
-struct FileReport : AddResult {
+struct [[nodiscard]] FileReport : AddResult {
     std::string path;  // as given or found; for a download the archive file
     int track = 0;     // for a download: the flight's track number
 };
@@ -126,7 +126,7 @@ struct SiteRow {
     int flights = 0;
 };
 
-struct SiteFileReport {
+struct [[nodiscard]] SiteFileReport {
     int added = 0;
     int alreadyThere = 0;
     int notRead = 0;  // features or placemarks without a name or a point

@@ -45,7 +45,7 @@ public:
     void wait();
     void stop();
     // The first failure of the book (a LogbookError's text); the worker stops at it.
-    std::optional<std::string> error() const;
+    [[nodiscard]] std::optional<std::string> error() const;
 
 private:
     void work(std::stop_token stop);

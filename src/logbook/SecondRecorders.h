@@ -16,7 +16,7 @@ inline constexpr double kSameFlightMetres = 300;
 // The flight that the flight `id` repeats: the first flight added before it (not itself a
 // repeat) that took off on the same UTC day within the limits; none when there is none or
 // the flight has no take-off position.
-std::optional<std::int64_t> firstRecorderOf(Database& database, std::int64_t id);
+[[nodiscard]] std::optional<std::int64_t> firstRecorderOf(Database& database, std::int64_t id);
 
 // Sets same_as of flight `id` by firstRecorderOf.
 void linkSecondRecorder(Database& database, std::int64_t id);

@@ -19,12 +19,14 @@ std::string_view originText(SiteOrigin origin);  // "pilot", "file", "suggestion
 SiteOrigin siteOriginOf(std::string_view text);
 
 // The nearest site within the radius of the point, by the order above; none when none.
-std::optional<std::int64_t> nearestSite(Database& database, double latitude, double longitude);
+[[nodiscard]] std::optional<std::int64_t> nearestSite(Database& database, double latitude,
+                                                      double longitude);
 
 // The site a take-off at the point is named by: nearestSite, or else a new suggestion
 // named headerSite (none when headerSite is empty).
-std::optional<std::int64_t> siteForTakeOff(Database& database, double latitude, double longitude,
-                                           const std::string& headerSite);
+[[nodiscard]] std::optional<std::int64_t> siteForTakeOff(Database& database, double latitude,
+                                                         double longitude,
+                                                         const std::string& headerSite);
 
 std::int64_t addSite(Database& database, const std::string& name, double latitude, double longitude,
                      SiteOrigin origin);

@@ -55,7 +55,7 @@ struct NameKey {
     Kind kind = Kind::Complete;
     bool operator<(const NameKey& other) const;
 };
-std::optional<NameKey> parseFileName(std::string_view name);
+[[nodiscard]] std::optional<NameKey> parseFileName(std::string_view name);
 
 // Writes the bytes as a new file of the folder (created when missing), numbered after the
 // highest number there, and returns its path. Throws EInOutError with the file layer's
@@ -69,6 +69,6 @@ std::vector<std::string> completeNewestFirst(const std::string& folder);
 
 // What keeps a folder from taking a new file, in words ("… ist kein Ordner", "eine Schleife
 // symbolischer Links", "schreibgeschütztes Dateisystem", ...); "" when nothing is found.
-std::string folderProblem(const std::string& folder);
+[[nodiscard]] std::string folderProblem(const std::string& folder);
 
 }  // namespace qr::archive

@@ -14,7 +14,7 @@
 namespace qr {
 
 // A download that brought less than the status announced.
-struct DownloadShortfall {
+struct [[nodiscard]] DownloadShortfall {
     std::uint64_t received = 0;
     std::uint64_t announced = 0;  // DATAFLASH USED × 623
 };
@@ -38,10 +38,10 @@ inline constexpr std::string_view kDeleteConfirmation = "$PQVD,DEL,OK";
 
 // Whether a line of the answer (lines 1 to the count) ends with the confirmation, such as
 // "$PQVD,DEL,OK"; what stands before it on the line (noise of the line) does not count.
-bool answerConfirms(const LineBuffer& lines, std::string_view confirmation);
+[[nodiscard]] bool answerConfirms(const LineBuffer& lines, std::string_view confirmation);
 
 // Whether the answer to the settings sentence for this address confirms it: a line of the
 // answer, ended by CR LF, ends with "$PQVD,SET," + four upper-case hex digits + ",OK".
-bool settingConfirmed(std::string_view answer, int address);
+[[nodiscard]] bool settingConfirmed(std::string_view answer, int address);
 
 }  // namespace qr

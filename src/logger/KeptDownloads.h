@@ -29,8 +29,8 @@ bool holdsNoDownload(const Download& download);
 // wrong speed) or an empty one never hides an older good one; each passed over is named to
 // passedOver. None when there is no such download. Throws EInOutError naming a file that
 // cannot be read, or the folder.
-std::optional<Download> newestDownload(const std::string& folder,
-                                       const std::function<void(const std::string&)>& passedOver);
+[[nodiscard]] std::optional<Download> newestDownload(
+    const std::string& folder, const std::function<void(const std::string&)>& passedOver);
 
 // Reads and evaluates a download file; its path is named in a read error.
 Download readDownload(const std::string& path);

@@ -25,7 +25,7 @@ inline constexpr const char* kSpeedTexts[kSpeedCount] = {"4800 bps",  "9600 bps"
                                                          "38400 bps", "57600 bps", "115200 bps"};
 inline constexpr int kSpeedBauds[kSpeedCount] = {4800, 9600, 19200, 38400, 57600, 115200};
 // Bits per second for a speed index; nothing for an index outside the list.
-std::optional<int> downloadBaud(int speedIndex);
+[[nodiscard]] std::optional<int> downloadBaud(int speedIndex);
 
 // Waits for the first byte of an answer (the answer timer's intervals).
 inline constexpr int kStatusWaitMs = 3500;

@@ -21,7 +21,7 @@ public:
     explicit SavedFlightIndex(const std::string& folder);
 
     // The file holding a flight with these B records (none for a flight without fixes).
-    std::optional<std::string> find(const BRecordSummary& flight) const;
+    [[nodiscard]] std::optional<std::string> find(const BRecordSummary& flight) const;
     // A file written meanwhile.
     void add(const std::string& path, BRecordSummary summary);
 

@@ -42,7 +42,7 @@ inline constexpr std::array<std::string_view, 4> kOwnerTextLabels = {"Pilot", "G
 // the header of a file written from the logger would carry (see header::hasControlCharacter),
 // or -1 when none does. Checked before anything is sent; a text's length needs no check, the
 // table cuts it after the 16th character.
-int firstUnsafeOwnerText(const OwnerSettings& settings);
+[[nodiscard]] int firstUnsafeOwnerText(const OwnerSettings& settings);
 
 // "<name> enthält ein Steuerzeichen …; nichts gesendet": why a transfer did not start.
 std::string unsafeOwnerTextMessage(std::string_view name);

@@ -49,7 +49,7 @@ public:
     // Nothing waiting or on its way.
     bool idle() const { return queue_.empty() && running_.empty(); }
     // Lets the event loop run until idle or the time is up; true when idle.
-    bool waitUntilIdle(std::chrono::milliseconds most);
+    [[nodiscard]] bool waitUntilIdle(std::chrono::milliseconds most);
 
 signals:
     // A tile arrived: a map that shows it wants drawing again.

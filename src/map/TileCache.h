@@ -29,7 +29,7 @@ std::string tileCacheFolder();
 bool isTileTemplate(std::string_view urlTemplate);
 
 // The template with the tile's numbers in place; none for a template that is not one.
-std::optional<std::string> tileUrl(std::string_view urlTemplate, TileId tile);
+[[nodiscard]] std::optional<std::string> tileUrl(std::string_view urlTemplate, TileId tile);
 
 // The source's folder name: its host (letters, digits, '.', '-' only) and a hash of the
 // whole template, "tile.openstreetmap.org-9c3e61a2".

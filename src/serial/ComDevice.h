@@ -50,7 +50,7 @@ public:
     int inputCount() const;
 
     // The driver's error counters, false when it keeps none (a pseudo-terminal).
-    bool errorCounts(LineErrorCounts& counts) const;
+    [[nodiscard]] bool errorCounts(LineErrorCounts& counts) const;
 
 private:
     UniqueFd fd_;
@@ -66,6 +66,7 @@ std::string errorText(int code);
 // "Can't open specified device %s (Error %d, %s)" or "Specified device not found (%s).";
 // permission problems give the installed access advice, or else name the group that owns
 // the device.
-EComPortError openError(const std::string& path, const std::string& displayName, int code);
+[[nodiscard]] EComPortError openError(const std::string& path, const std::string& displayName,
+                                      int code);
 
 }  // namespace qr::serial

@@ -18,7 +18,7 @@ namespace qr::serial {
 namespace {
 
 // Waits for fd to become readable: false when the timeout passed (or a signal came).
-bool readable(int fd, std::chrono::milliseconds timeout) {
+[[nodiscard]] bool readable(int fd, std::chrono::milliseconds timeout) {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, static_cast<int>(timeout.count())) > 0 && (p.revents & POLLIN);
 }

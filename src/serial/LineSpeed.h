@@ -13,15 +13,15 @@ struct SavedLineSettings {
 };
 
 // Reads fd's line settings into saved. Returns 0 or an errno.
-int saveLineSettings(int fd, SavedLineSettings& saved);
+[[nodiscard]] int saveLineSettings(int fd, SavedLineSettings& saved);
 // Puts saved line settings back at once. Returns 0 or an errno.
-int restoreLineSettings(int fd, const SavedLineSettings& saved);
+[[nodiscard]] int restoreLineSettings(int fd, const SavedLineSettings& saved);
 
 // Sets input and output speed of fd, keeping every other setting. Returns 0 or an errno.
-int setLineSpeed(int fd, int bitsPerSecond);
+[[nodiscard]] int setLineSpeed(int fd, int bitsPerSecond);
 
 // The output speed of fd in bits per second, or -1 (errno set). On a pseudo-terminal
 // master this is the speed that the slave side set.
-int lineSpeed(int fd);
+[[nodiscard]] int lineSpeed(int fd);
 
 }  // namespace qr::serial

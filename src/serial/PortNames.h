@@ -23,7 +23,7 @@ std::string defaultDevicePath(const std::string& formattedName);
 std::string resolvePortName(const std::string& formattedName, const PortsEntryLookup& entry);
 
 // "COM3", "com3", "COM 3" or "3" (COM 1 to COM 20); nullopt for anything else.
-std::optional<int> parseComNumber(std::string_view text);
+[[nodiscard]] std::optional<int> parseComNumber(std::string_view text);
 
 // "COM3".
 std::string comName(int number);

@@ -30,7 +30,7 @@ public:
     const std::string& path() const { return path_; }
     // 0, or the errno of the first write that failed; after it nothing more is written,
     // so the file never holds a line broken off in the middle followed by others.
-    int failure() const;
+    [[nodiscard]] int failure() const;
 
     // Writes one line of the given port, stamped with the time now. Never throws.
     void record(std::string_view portField, int bitsPerSecond, TraceEvent event,

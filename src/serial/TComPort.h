@@ -291,7 +291,7 @@ public:
     // "Output buffer is full. Please check comm status." after WriteTimeout. On a closed
     // port, and on a port whose device has hung up, it queues nothing and returns whether
     // text is empty.
-    bool WriteText(const std::string& text);
+    [[nodiscard]] bool WriteText(const std::string& text);
     // Every byte waiting now, possibly none; never waits for more. After a hang-up it
     // returns what was still waiting, then the empty text.
     std::string ReadText();

@@ -55,12 +55,12 @@ void appendEscaped(std::string& out, std::string_view bytes, bool escapeBlank = 
 std::string escapeTraceBytes(std::string_view bytes, bool escapeBlank = false);
 // The bytes an escaped text stands for; nullopt for a text that is not escaped so (a
 // control or non-ASCII byte, a backslash not followed by one of the four escapes).
-std::optional<std::string> unescapeTraceBytes(std::string_view text);
+[[nodiscard]] std::optional<std::string> unescapeTraceBytes(std::string_view text);
 
 // "0x0408 CE_FRAME|CE_IOE": the error data of a set of CE_ flags.
 std::string lineErrorText(int flags);
 // The flags of such a text (its hex number); nullopt when it does not begin with one.
-std::optional<int> lineErrorFlags(std::string_view data);
+[[nodiscard]] std::optional<int> lineErrorFlags(std::string_view data);
 
 // "<pid> <port>": the fields that name the stream of a port in a line.
 std::string traceStreamField(long pid, std::string_view port);
@@ -70,6 +70,6 @@ void appendTraceLine(std::string& out, std::int64_t micros, std::string_view str
 // One line of the form above, LF included.
 std::string formatTraceLine(const TraceLine& line);
 // A line without its LF; nullopt when it is not of the form above.
-std::optional<TraceLine> parseTraceLine(std::string_view text);
+[[nodiscard]] std::optional<TraceLine> parseTraceLine(std::string_view text);
 
 }  // namespace qr::serial

@@ -1,6 +1,7 @@
 #include "session/BookKeeper.h"
 
 #include <QMetaObject>
+#include <stdexcept>
 
 #include "logbook/ScoreWorker.h"
 
@@ -71,7 +72,12 @@ void BookKeeper::addDownload(std::string rawAnswer, std::string archivePath) {
 }
 
 void BookKeeper::recordSavedFile(std::string path) {
-    hand([file = std::move(path)](logbook::Logbook& book) { book.recordSavedFile(file); });
+    hand([file = std::move(path)](logbook::Logbook& book) {
+        // A file the book cannot read back comes as a report: a failure like any other.
+        const logbook::FileReport report = book.recordSavedFile(file);
+        if (report.outcome == logbook::AddResult::Outcome::NotRead)
+            throw std::runtime_error(report.reason);
+    });
 }
 
 void BookKeeper::hand(Job job) {

@@ -83,11 +83,11 @@ void ExchangeSession::guard(const std::function<void()>& entry) {
 }
 
 void ExchangeSession::send(const char* sentence) {
-    port_.WriteText(sentence);  // the result is not examined
+    (void)port_.WriteText(sentence);  // the result is not examined
 }
 
 void ExchangeSession::send(const std::string& sentence) {
-    port_.WriteText(sentence);
+    (void)port_.WriteText(sentence);  // a dead line is reported through OnError
 }
 
 bool ExchangeSession::prepareLink() {

@@ -39,7 +39,7 @@ struct ExchangeProgress {
 };
 
 // How an answer ended.
-struct AnswerOutcome {
+struct [[nodiscard]] AnswerOutcome {
     enum class End {
         NoAnswer,   // nothing came before the wait ran out
         Evaluated,  // evaluated in its mode

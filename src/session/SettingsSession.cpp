@@ -43,7 +43,7 @@ void SettingsSession::setDeviceResolver(DeviceResolver resolver) {
 }
 
 void SettingsSession::guard(const std::function<void()>& entry) {
-    runGuarded(guard_, entry, entryError_);
+    (void)runGuarded(guard_, entry, entryError_);  // runTransfer looks at entryError_
 }
 
 void SettingsSession::createPort() {
@@ -72,7 +72,8 @@ void SettingsSession::send(const TransferTable& table, int comNumber) {
 void SettingsSession::nextSentence() {
     if (!port_ || !transfer_.pending()) return;
     const int position = transfer_.nextPosition();
-    port_->WriteText(transfer_.takeNextSentence());
+    // False only on a dead line, which OnError reports (lost_).
+    (void)port_->WriteText(transfer_.takeNextSentence());
     // A timer that is already running keeps its phase, as a restarted send finds it.
     if (!timer_->isActive()) timer_->start();
     observer_->sentenceSent(position);

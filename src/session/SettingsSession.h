@@ -70,7 +70,7 @@ public:
 
     // send, then spins the event loop until every sentence is answered or timed out, or
     // the link was lost (false). Throws what send or an entry threw.
-    bool runTransfer(const TransferTable& table, int comNumber);
+    [[nodiscard]] bool runTransfer(const TransferTable& table, int comNumber);
 
     // Stops the pacing and closes and releases the port; receive events still queued are
     // dropped. A later send creates the port afresh.

@@ -16,7 +16,7 @@ QuendarixApplication::QuendarixApplication(int& argc, char** argv) : QApplicatio
     // No display name: Qt would append it to every caption in the title bar. The desktop
     // entry names the program for menus and task bars.
     setDesktopFileName(QStringLiteral("quendarix-reader"));
-    loadQtGermanTexts();
+    (void)loadQtGermanTexts();  // without them Qt's own texts stay English
 }
 
 bool QuendarixApplication::loadQtGermanTexts(const QString& folder) {

@@ -19,7 +19,7 @@ public:
 
     // Qt's German texts from `folder` (Qt's translation folder unless given), in place of
     // any loaded before; false when the file is missing there, and Qt's texts are English.
-    bool loadQtGermanTexts(const QString& folder = {});
+    [[nodiscard]] bool loadQtGermanTexts(const QString& folder = {});
     bool qtTextsGerman() const { return qtTextsGerman_; }
 
 private:

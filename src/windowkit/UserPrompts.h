@@ -17,11 +17,14 @@ public:
     // The application's error message box.
     virtual void showError(QWidget* parent, const QString& text) = 0;
     // A message box with OK and Cancel and no icon; true for OK.
-    virtual bool confirmOkCancel(QWidget* parent, const QString& caption, const QString& text) = 0;
+    [[nodiscard]] virtual bool confirmOkCancel(QWidget* parent, const QString& caption,
+                                               const QString& text) = 0;
     // A confirmation with Yes and No; true unless the answer is No.
-    virtual bool confirmYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
+    [[nodiscard]] virtual bool confirmYesNo(QWidget* parent, const QString& caption,
+                                            const QString& text) = 0;
     // The directory chooser (it can create folders); nothing when cancelled.
-    virtual std::optional<QString> chooseDirectory(QWidget* parent, const QString& start) = 0;
+    [[nodiscard]] virtual std::optional<QString> chooseDirectory(QWidget* parent,
+                                                                 const QString& start) = 0;
     // Shows a dialog modally and returns its result code.
     virtual int execModal(QDialog& dialog) = 0;
 };

@@ -34,7 +34,7 @@ public:
 
     // Chains of at most `target` km (rounded legs) may be passed over: then `km` is at least
     // the target. Nothing at the deadline.
-    std::optional<FreeChain> run(double target, Legs legs, const Deadline& deadline);
+    [[nodiscard]] std::optional<FreeChain> run(double target, Legs legs, const Deadline& deadline);
 
 private:
     // Each fix's weight is base + the rounded leg from its source fix to it, so that a range

@@ -33,7 +33,7 @@ struct ScoredFix {
     int time = 0;  // as Fix::time
 };
 
-struct ScoreResult {
+struct [[nodiscard]] ScoreResult {
     std::string rules;       // "XContest"
     std::string type;        // the league's name of the shape, "" when nothing was scored
     std::string code;        // "od", "tri", "fai"

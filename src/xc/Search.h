@@ -28,7 +28,7 @@ struct Solution {
     double closingKm = 0;                 // rounded
 };
 
-struct SearchOutcome {
+struct [[nodiscard]] SearchOutcome {
     Solution best;
     bool optimal = false;
     long expanded = 0;  // range triples expanded, for the benchmarks

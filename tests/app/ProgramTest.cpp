@@ -222,7 +222,7 @@ TEST(QtTexts, WithoutTheFileTheProgramStartsInQtsEnglish) {
         EXPECT_EQ(program.run(), 0);
         EXPECT_TRUE(run.prompts.errors.isEmpty());
     }
-    application().loadQtGermanTexts();  // as the other tests have it
+    (void)application().loadQtGermanTexts();  // as the other tests have it
 }
 
 TEST(ErrorReporting, AGuardedHandlerReportsAndTheProgramGoesOn) {

@@ -16,10 +16,10 @@
 
 #include "CliRunner.h"
 #include "common/FdIo.h"
+#include "common/PseudoTerminal.h"
 #include "common/UniqueFd.h"
 #include "qvdsim/LoggerSimulator.h"
 #include "settings/SettingsStore.h"
-#include "support/Pty.h"
 #include "support/SmallMemory.h"
 
 namespace qr {
@@ -409,7 +409,7 @@ TEST_F(CliE2e, LoggerCommandFaults) {
 class ScriptedLogger {
 public:
     explicit ScriptedLogger(std::map<std::string, std::string> answers)
-        : pty_(test::openPty(true)), answers_(std::move(answers)) {
+        : pty_(openPseudoTerminal(true)), answers_(std::move(answers)) {
         // Held open, so that the line keeps what is written before the program opens it.
         slave_.reset(::open(pty_.slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
         termios tio{};
@@ -425,16 +425,16 @@ public:
         store.writeString("Ports", "COM1", QString::fromStdString(pty_.slavePath));
     }
     // Bytes on the line before any command, as an earlier exchange may leave them.
-    void sendNow(const std::string& bytes) const { (void)writeAll(pty_.fd.get(), bytes); }
+    void sendNow(const std::string& bytes) const { (void)writeAll(pty_.master.get(), bytes); }
 
 private:
     void serve(std::stop_token stop) {
         std::string heard;
         while (!stop.stop_requested()) {
-            pollfd p{pty_.fd.get(), POLLIN, 0};
+            pollfd p{pty_.master.get(), POLLIN, 0};
             if (::poll(&p, 1, 20) <= 0) continue;
             char buf[256];
-            const ssize_t n = ::read(pty_.fd.get(), buf, sizeof buf);
+            const ssize_t n = ::read(pty_.master.get(), buf, sizeof buf);
             if (n <= 0) continue;
             heard.append(buf, static_cast<std::size_t>(n));
             for (std::size_t end; (end = heard.find("\r\n")) != std::string::npos;) {
@@ -448,7 +448,7 @@ private:
         }
     }
 
-    test::PtyMaster pty_;
+    PseudoTerminal pty_;
     UniqueFd slave_;
     std::map<std::string, std::string> answers_;
     std::jthread thread_;

@@ -18,10 +18,11 @@
 #include <sstream>
 
 #include "CliRunner.h"
+#include "common/PseudoTerminal.h"
 #include "logger/DownloadArchive.h"
 #include "settings/SettingsStore.h"
 #include "support/IgcOracles.h"
-#include "support/Pty.h"
+#include "support/Pipe.h"
 
 namespace qr {
 namespace {
@@ -246,9 +247,9 @@ TEST_F(CliHostileInput, AnEmptyFolderIsRefused) {
 }
 
 TEST_F(CliHostileInput, TheUsersOwnTerminalIsNeverTheLoggersPort) {
-    test::PtyMaster terminal = test::openPty(true);
+    PseudoTerminal terminal = openPseudoTerminal(true);
     termios before{};
-    ASSERT_EQ(::tcgetattr(terminal.fd.get(), &before), 0);
+    ASSERT_EQ(::tcgetattr(terminal.master.get(), &before), 0);
     const std::string slave = terminal.slavePath;
     // The child runs in a session of its own whose controlling terminal is the pty.
     const auto inSession = [&slave] {
@@ -263,7 +264,7 @@ TEST_F(CliHostileInput, TheUsersOwnTerminalIsNeverTheLoggersPort) {
         EXPECT_NE(r.err.find("ist das Terminal dieser Sitzung"), std::string::npos) << r.err;
     }
     termios after{};
-    ASSERT_EQ(::tcgetattr(terminal.fd.get(), &after), 0);
+    ASSERT_EQ(::tcgetattr(terminal.master.get(), &after), 0);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
@@ -329,12 +330,12 @@ TEST_F(CliHostileInput, WriteErrorsOnStandardOutputAreFileErrors) {
     }
 
     // A reader that went away ends the program quietly, as it ends any Unix tool.
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    ::close(pipeEnds[0]);
+    test::Pipe pipe = test::openPipe();
+    ASSERT_TRUE(pipe.readEnd);
+    pipe.readEnd.reset();
     const CliResult closed =
-        cli.run({"flights"}, [out = pipeEnds[1]] { ::dup2(out, STDOUT_FILENO); });
-    ::close(pipeEnds[1]);
+        cli.run({"flights"}, [out = pipe.writeEnd.get()] { ::dup2(out, STDOUT_FILENO); });
+    pipe.writeEnd.reset();
     EXPECT_EQ(closed.status, 128 + SIGPIPE);
     // Only the line naming the download read; nothing about the pipe.
     EXPECT_EQ(closed.err.rfind("Download: ", 0), 0u) << closed.err;

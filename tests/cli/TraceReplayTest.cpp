@@ -19,6 +19,7 @@
 #include "qvdsim/LoggerSimulator.h"
 #include "serial/SerialTrace.h"
 #include "settings/SettingsStore.h"
+#include "support/Pipe.h"
 #include "support/SmallMemory.h"
 #include "support/TraceLines.h"
 
@@ -34,8 +35,9 @@ using test::CliRunner;
 class ReplayingSimulator {
 public:
     ReplayingSimulator(const std::string& trace, const std::string& ini) {
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        test::Pipe in = test::openPipe(O_CLOEXEC);
+        test::Pipe out = test::openPipe(O_CLOEXEC);
+        if (!in.readEnd || !out.readEnd) return;
         const std::vector<std::string> args{QR_QVDSIM, "--replay", trace, "--settings",
                                             ini,       "--com",    "1"};
         std::vector<char*> argv;
@@ -43,17 +45,16 @@ public:
         argv.push_back(nullptr);
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
+            ::dup2(in.readEnd.get(), 0);
+            ::dup2(out.writeEnd.get(), 1);
             ::execv(QR_QVDSIM, argv.data());
             ::_exit(127);
         }
-        ::close(in[0]);
-        ::close(out[1]);
-        input_.reset(in[1]);
-        const UniqueFd output(out[0]);
+        in.readEnd.reset();
+        input_ = std::move(in.writeEnd);
+        out.writeEnd.reset();
         // The device path, once it is registered.
-        for (char c; ::read(output.get(), &c, 1) == 1 && c != '\n';) device_ += c;
+        for (char c; ::read(out.readEnd.get(), &c, 1) == 1 && c != '\n';) device_ += c;
     }
     ~ReplayingSimulator() {
         input_.reset();  // the end of its input ends it

@@ -16,6 +16,7 @@
 #include "common/Errors.h"
 #include "common/TemporaryFiles.h"
 #include "common/WholeFile.h"
+#include "support/Pipe.h"
 
 namespace qr {
 namespace {
@@ -82,7 +83,7 @@ TEST(NameWithoutReplacing, WorksWhereTheFileSystemLacksAWayAndNeverReplaces) {
 TEST(NameWithoutReplacing, OtherFailuresAreFileErrors) {
     TempFolder folder;
     const std::string from = folder.file(".temp");
-    EXPECT_THROW(nameWithoutReplacing(from, folder.path() + "missing/x.igc", kNoFlagsNoLinks),
+    EXPECT_THROW((void)nameWithoutReplacing(from, folder.path() + "missing/x.igc", kNoFlagsNoLinks),
                  EInOutError);
     EXPECT_EQ(folder.names(), std::set<std::string>{".temp"});
 }
@@ -181,29 +182,28 @@ TEST(TemporaryNames, TheFilesBeingWrittenGoAtASignal) {
 
 TEST(FolderLock, ASecondWriterWaitsForTheFirst) {
     TempFolder folder;
-    int held[2], release[2];
-    ASSERT_EQ(::pipe(held), 0);
-    ASSERT_EQ(::pipe(release), 0);
+    const test::Pipe held = test::openPipe();
+    const test::Pipe release = test::openPipe();
+    ASSERT_TRUE(held.readEnd && release.readEnd);
     const pid_t child = ::fork();
     if (child == 0) {
         const FolderLock lock(folder.path());
         char byte = lock.held() ? 1 : 0;
-        (void)!::write(held[1], &byte, 1);
-        (void)!::read(release[0], &byte, 1);
+        (void)!::write(held.writeEnd.get(), &byte, 1);
+        (void)!::read(release.readEnd.get(), &byte, 1);
         ::_exit(0);
     }
     char byte = 0;
-    ASSERT_EQ(::read(held[0], &byte, 1), 1);
+    ASSERT_EQ(::read(held.readEnd.get(), &byte, 1), 1);
     ASSERT_EQ(byte, 1);
     int waited = 0;
     const FolderLock lock(folder.path(), [&] {
         ++waited;
-        (void)!::write(release[1], &byte, 1);  // the first writer is done
+        (void)!::write(release.writeEnd.get(), &byte, 1);  // the first writer is done
     });
     EXPECT_TRUE(lock.held());
     EXPECT_EQ(waited, 1);
     ::waitpid(child, nullptr, 0);
-    for (int fd : {held[0], held[1], release[0], release[1]}) ::close(fd);
     // A folder that does not exist is not locked, and nothing is thrown.
     EXPECT_FALSE(FolderLock(folder.path() + "missing/").held());
 }

@@ -118,7 +118,7 @@ TEST(BigInt, ModuliAndExponentsOutsideTheDomainAreRefused) {
         const TBigInt modulus = BigFromDecimalText(m);
         EXPECT_THROW(BigMod(five, modulus), std::domain_error) << m;
         EXPECT_THROW(BigPowMod(five, five, modulus), std::domain_error) << m;
-        EXPECT_THROW(BigInverseMod(five, modulus), std::domain_error) << m;
+        EXPECT_THROW((void)BigInverseMod(five, modulus), std::domain_error) << m;
     }
     EXPECT_THROW(BigPowMod(five, BigFromDecimalText("-1"), five), std::domain_error);
     EXPECT_EQ(BigPowMod(five, TBigInt(), BigFromDecimalText("7")), TBigInt::FromUnsigned(1));

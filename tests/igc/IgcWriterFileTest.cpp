@@ -15,6 +15,7 @@
 #include "igc/IgcWriter.h"
 #include "igc/IgcWriterContent.h"
 #include "igc/IgcWriterTestSupport.h"
+#include "support/Pipe.h"
 
 namespace qr {
 namespace {
@@ -52,26 +53,24 @@ protected:
 // Runs `body` in a child process (for a changed user or resource limit) and returns the
 // text it reports.
 std::string inChild(const std::function<std::string()>& body) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return "pipe failed";
+    test::Pipe pipe = test::openPipe();
+    if (!pipe.readEnd) return "pipe failed";
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::close(pipeFds[0]);
         std::string report;
         try {
             report = body();
         } catch (const std::exception& e) {
             report = std::string("unexpected: ") + e.what();
         }
-        [[maybe_unused]] auto written = ::write(pipeFds[1], report.data(), report.size());
+        [[maybe_unused]] auto written = ::write(pipe.writeEnd.get(), report.data(), report.size());
         ::_exit(0);
     }
-    ::close(pipeFds[1]);
+    pipe.writeEnd.reset();
     std::string report;
     char buffer[512];
-    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t got; (got = ::read(pipe.readEnd.get(), buffer, sizeof buffer)) > 0;)
         report.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     return report;

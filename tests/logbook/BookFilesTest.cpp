@@ -47,7 +47,7 @@ TEST_F(BookFilesTest, AFlightHasAFileOnceSaveWroteItOrAnImportReadIt) {
 
     // The logger's text of the download's first flight, written where save writes.
     writeFile(file("out/46CHaMu1.igc"), flightsOfDownload(memory).front().igc);
-    book().recordSavedFile(file("out/46CHaMu1.igc"));
+    (void)book().recordSavedFile(file("out/46CHaMu1.igc"));  // the check below looks
     EXPECT_EQ(book().flightsWithFile(),
               (std::set<std::int64_t>{downloaded.front().flight, imported}));
 }

@@ -47,6 +47,7 @@ protected:
         if (!book_) book_ = std::make_unique<Logbook>(bookPath());
         return *book_;
     }
+    // A test that only sets up casts the result away: its checks find a flight missing.
     AddResult add(const FlightSpec& spec, const std::string& name = "f.igc") {
         return book().addIgc(makeIgc(spec), Origin::Import, folder_ / name);
     }
@@ -188,8 +189,8 @@ TEST_F(BookTest, JoinedSpellingsAreOneGliderInEverySum) {
     b.glider = "SKYFOX ALTO3";
     c.glider = "SKYFOX ALTO3";
     c.date = "130624";
-    add(a);
-    add(b);
+    (void)add(a);
+    (void)add(b);
     ASSERT_EQ(book().gliders().size(), 2u);
     book().joinGliders("Skyfox Alto 3", "skyfox alto3");
     const auto gliders = book().gliders();
@@ -197,7 +198,7 @@ TEST_F(BookTest, JoinedSpellingsAreOneGliderInEverySum) {
     EXPECT_EQ(gliders[0].name, "Skyfox Alto 3");
     EXPECT_EQ(gliders[0].spellings, (std::vector<std::string>{"SKYFOX ALTO3", "Skyfox Alto 3"}));
     // A flight of the joined spelling that comes later counts for the joined glider too.
-    add(c);
+    (void)add(c);
     const auto byGlider = book().statistics(GroupBy::Glider);
     ASSERT_EQ(byGlider.size(), 2u);  // one glider and the totals
     EXPECT_EQ(byGlider[0].key, "Skyfox Alto 3");
@@ -219,7 +220,7 @@ TEST_F(BookTest, SitesFromHeadersFilesAndThePilot) {
     FlightSpec d = movedBy(a, 0, 20000);
     d.site = "";
     d.date = "150624";
-    for (const FlightSpec& s : {a, b, c, d}) add(s);
+    for (const FlightSpec& s : {a, b, c, d}) (void)add(s);
 
     auto siteOf = [this](std::int64_t id) { return book().flight(id)->site; };
     auto suggested = [this](std::int64_t id) { return book().flight(id)->siteSuggested; };
@@ -263,14 +264,14 @@ TEST_F(BookTest, SitesFromHeadersFilesAndThePilot) {
     book().setSite(4, "Kleiner Hügel");
     FlightSpec e = movedBy(d, 200, 0);
     e.date = "160624";
-    add(e);
+    (void)add(e);
     EXPECT_EQ(siteOf(5), "Kleiner Hügel");
     ListFilter filter;
     filter.site = "kleiner hügel";
     EXPECT_EQ(book().flights(filter).size(), 2u);
     EXPECT_THROW(book().renameSite(999, "x"), LogbookError);
-    EXPECT_THROW(book().importSites("no site file"), LogbookError);
-    EXPECT_THROW(book().importSites("{\"type\": broken"), LogbookError);
+    EXPECT_THROW((void)book().importSites("no site file"), LogbookError);
+    EXPECT_THROW((void)book().importSites("{\"type\": broken"), LogbookError);
 }
 
 TEST(SiteFile, KmlPlacemarksAsSiteFilesWriteThem) {
@@ -302,7 +303,7 @@ TEST_F(BookTest, SumsPerYearAndMonthInTheLocalTimeOfTheTakeOff) {
     // Take-off about 22:32 UTC on 31 December 2024: 00:32 on 1 January 2025 at UTC+2.
     newYear.firstFix = 22 * 3600 + 30 * 60;
     newYear.timeZone = "+2";
-    for (const FlightSpec& s : {june, newYear, lastYear}) add(s);
+    for (const FlightSpec& s : {june, newYear, lastYear}) (void)add(s);
     const auto byYear = book().statistics(GroupBy::Year);
     ASSERT_EQ(byYear.size(), 4u);
     EXPECT_EQ(byYear[0].key, "2023");
@@ -371,8 +372,8 @@ TEST_F(BookTest, RebuildDerivesAfreshAndKeepsWhatThePilotEntered) {
     FlightSpec a, b = movedBy(a, 0, 3000);
     b.date = "130624";
     b.glider = "SKYFOX ALTO3";
-    add(a);
-    add(b);
+    (void)add(a);
+    (void)add(b);
     book().setComment(1, "Thermik bis 2800 m");
     book().setGlider(2, "Leihschirm");
     book().joinGliders("Skyfox Alto 3", "SKYFOX ALTO3");
@@ -412,7 +413,7 @@ TEST_F(BookTest, EditsOfAFlightThatIsNotThere) {
 
 TEST_F(BookTest, TheScoreWorkerFillsWhatTheScorerFindsWhileTheBookStaysInUse) {
     book().addDownload(test::readFile(QR_SAMPLE_MEMORY), file("a.qvd"));
-    add({});
+    (void)add({});
     ASSERT_EQ(book().unscoredFlights(), 4);
     {
         ScoreWorker worker(bookPath(), {2, xc::kListTimeLimitSeconds});

@@ -81,7 +81,7 @@ std::string realBook(const test::TempFolder& folder, int flights) {
     const std::string path = folder / "book.sqlite";
     Logbook book(path);
     for (int n = 0; n < flights; ++n)
-        book.addIgc(makeIgc(flightNumber(n)), Origin::Import, folder / "x.igc");
+        (void)book.addIgc(makeIgc(flightNumber(n)), Origin::Import, folder / "x.igc");
     return path;
 }
 
@@ -138,7 +138,7 @@ TEST(DamagedBook, AFileThatIsNoBookIsNamedAndLeftAsItIs) {
             Logbook book(path);
             book.flights();
             book.statistics(GroupBy::Site);
-            book.addIgc(makeIgc(flightNumber(99)), Origin::Import, folder / "new.igc");
+            (void)book.addIgc(makeIgc(flightNumber(99)), Origin::Import, folder / "new.igc");
             ADD_FAILURE() << "no error";
         } catch (const LogbookError& e) {
             EXPECT_EQ(e.kind(), c.kind) << e.what();
@@ -179,7 +179,7 @@ TEST(FullBook, TheFlightThatDoesNotFitIsNotThereAndTheRestIs) {
     std::vector<FileReport> reports;
     {
         Logbook book(folder / "book.sqlite");
-        book.addIgc(makeIgc(flightNumber(0)), Origin::Import, folder / "in/0.igc");
+        (void)book.addIgc(makeIgc(flightNumber(0)), Origin::Import, folder / "in/0.igc");
         const std::int64_t pages = book.database().integerOf("PRAGMA page_count");
         book.database().exec("PRAGMA max_page_count = " + std::to_string(pages + 20));
         try {

@@ -79,9 +79,9 @@ protected:
         // The last one comes from a download: the only one kept in no IGC file.
         for (std::size_t n = 0; n < flights.size(); ++n) {
             const bool last = n + 1 == flights.size();
-            book.addIgc(makeIgc(flights[n]),
-                        last ? logbook::Origin::Download : logbook::Origin::Import,
-                        "f" + std::to_string(n) + (last ? ".qvd" : ".igc"));
+            (void)book.addIgc(makeIgc(flights[n]),  // the tests' checks find one missing
+                              last ? logbook::Origin::Download : logbook::Origin::Import,
+                              "f" + std::to_string(n) + (last ? ".qvd" : ".igc"));
         }
     }
 

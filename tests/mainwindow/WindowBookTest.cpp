@@ -126,5 +126,19 @@ TEST_F(WindowBook, ABookThatCannotBeOpenedStopsNeitherTheDownloadNorTheSave) {
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join("\n").toStdString();
 }
 
+// A written file that the book cannot read back (here: gone before it looked) came back as a
+// report that no one read: the book missed the file and nothing said so.
+TEST(BookKeeperFailures, AWrittenFileTheBookCannotReadIsAFailure) {
+    QTemporaryDir folder;
+    const std::string path = folder.path().toStdString();
+    BookKeeper keeper([&] { return path + "/flugbuch.sqlite"; });
+    QStringList failures;
+    QObject::connect(&keeper, &BookKeeper::failed, [&](const QString& text) { failures << text; });
+    keeper.recordSavedFile(path + "/46CHaMu1.igc");
+    EXPECT_TRUE(test::pumpUntil([&] { return !failures.isEmpty(); }, std::chrono::seconds(60)));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith("Flugbuch: ")) << failures[0].toStdString();
+}
+
 }  // namespace
 }  // namespace qr

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "common/UniqueFd.h"
 #include "serial/ComDevice.h"
 #include "serial/LineSpeed.h"
 #include "serial/TComPort.h"
@@ -198,11 +199,11 @@ TEST_F(ComPortTest, APortHeldByAnotherOpenerIsRefused) {
               "Can't open specified device " + display() + " (Error 16, Device or resource busy)");
     first.Close();
     // Another program that locks the device the same way.
-    const int other = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    UniqueFd other(::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY));
+    ASSERT_EQ(::flock(other.get(), LOCK_EX | LOCK_NB), 0);
     EXPECT_THAT(exceptionText([&] { port.Open(); }),
                 StartsWith("Can't open specified device " + display() + " (Error 16, "));
-    ::close(other);
+    other.reset();
     port.Open();
     EXPECT_TRUE(port.IsOpen());
 }
@@ -259,7 +260,7 @@ TEST_F(ComPortTest, TheWriteBufferHolds2048Bytes) {
     EXPECT_EQ(pty.receive(2048), std::string(2048, 'a'));
 
     const auto begin = std::chrono::steady_clock::now();
-    EXPECT_EQ(exceptionText([&] { port.WriteText(std::string(2049, 'b')); }),
+    EXPECT_EQ(exceptionText([&] { (void)port.WriteText(std::string(2049, 'b')); }),
               "Output buffer is full. Please check comm status.");
     EXPECT_GE(std::chrono::steady_clock::now() - begin, 300ms);
 

@@ -18,6 +18,7 @@
 #include "qvdsim/LoggerSimulator.h"
 #include "qvdsim/SentenceReader.h"
 #include "serial/LineSpeed.h"
+#include "support/Pipe.h"
 
 using namespace std::chrono_literals;
 
@@ -28,18 +29,17 @@ namespace {
 class Line {
 public:
     explicit Line(const std::string& path, int speed = 4800) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        EXPECT_GE(fd_, 0);
+        fd_.reset(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+        EXPECT_TRUE(fd_);
         termios tio{};
-        ::tcgetattr(fd_, &tio);
+        ::tcgetattr(fd_.get(), &tio);
         ::cfmakeraw(&tio);
-        ::tcsetattr(fd_, TCSANOW, &tio);
+        ::tcsetattr(fd_.get(), TCSANOW, &tio);
         setSpeed(speed);
     }
-    ~Line() { ::close(fd_); }
-    void setSpeed(int speed) { EXPECT_EQ(serial::setLineSpeed(fd_, speed), 0); }
+    void setSpeed(int speed) { EXPECT_EQ(serial::setLineSpeed(fd_.get(), speed), 0); }
     [[nodiscard]] ::testing::AssertionResult send(const std::string& bytes) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd_.get(), bytes.data(), bytes.size());
         if (written == static_cast<ssize_t>(bytes.size())) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "wrote " << written << " of " << bytes.size();
     }
@@ -51,10 +51,10 @@ public:
         const auto begin = std::chrono::steady_clock::now();
         auto last = begin;
         for (;;) {
-            pollfd p{fd_, POLLIN, 0};
+            pollfd p{fd_.get(), POLLIN, 0};
             ::poll(&p, 1, 10);
             char buf[4096];
-            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            const ssize_t n = ::read(fd_.get(), buf, sizeof buf);
             const auto now = std::chrono::steady_clock::now();
             if (n > 0) {
                 out.append(buf, static_cast<std::size_t>(n));
@@ -76,10 +76,10 @@ public:
         std::string out;
         const auto end = std::chrono::steady_clock::now() + 60s;
         while (out.size() < count && std::chrono::steady_clock::now() < end) {
-            pollfd p{fd_, POLLIN, 0};
+            pollfd p{fd_.get(), POLLIN, 0};
             ::poll(&p, 1, 10);
             char buf[4096];
-            const ssize_t n = ::read(fd_, buf, std::min(sizeof buf, count - out.size()));
+            const ssize_t n = ::read(fd_.get(), buf, std::min(sizeof buf, count - out.size()));
             if (n > 0) out.append(buf, static_cast<std::size_t>(n));
         }
         return out;
@@ -87,13 +87,13 @@ public:
     // Bytes waiting to be read now.
     int waiting() const {
         int count = 0;
-        ::ioctl(fd_, FIONREAD, &count);
+        ::ioctl(fd_.get(), FIONREAD, &count);
         return count;
     }
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
 };
 
 SimulatorConfig unpaced(std::string memory = "AQVD1\r\nHFDTE010124\r\nB1\r\n") {
@@ -284,29 +284,29 @@ TEST(QvdsimTool, ServesUntilItsInputEnds) {
         f.write("AQVD1\r\nB1\r\n");
     }
     // A plain fork and exec: the thread sanitizer copes with those.
-    int toTool[2], fromTool[2];
-    ASSERT_EQ(::pipe(toTool), 0);
-    ASSERT_EQ(::pipe(fromTool), 0);
+    // Close-on-exec: the tool keeps only its input and output.
+    test::Pipe toTool = test::openPipe(O_CLOEXEC);
+    test::Pipe fromTool = test::openPipe(O_CLOEXEC);
+    ASSERT_TRUE(toTool.readEnd && fromTool.readEnd);
     const char* argv[] = {
         QR_QVDSIM_TOOL, "--memory", memoryFile.c_str(), "--settings", ini.c_str(), "--com", "4",
         "--no-pacing",  "--fault",  "no-final-crlf",    nullptr};
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        ::dup2(toTool[0], STDIN_FILENO);
-        ::dup2(fromTool[1], STDOUT_FILENO);
-        ::close(toTool[1]);
-        ::close(fromTool[0]);
+        ::dup2(toTool.readEnd.get(), STDIN_FILENO);
+        ::dup2(fromTool.writeEnd.get(), STDOUT_FILENO);
         ::execv(QR_QVDSIM_TOOL, const_cast<char* const*>(argv));
         ::_exit(127);
     }
-    ::close(toTool[0]);
-    ::close(fromTool[1]);
+    toTool.readEnd.reset();
+    fromTool.writeEnd.reset();
     std::string path;
     char c;
-    pollfd p{fromTool[0], POLLIN, 0};
-    while (::poll(&p, 1, 20000) == 1 && ::read(fromTool[0], &c, 1) == 1 && c != '\n') path += c;
-    ::close(fromTool[0]);
+    pollfd p{fromTool.readEnd.get(), POLLIN, 0};
+    while (::poll(&p, 1, 20000) == 1 && ::read(fromTool.readEnd.get(), &c, 1) == 1 && c != '\n')
+        path += c;
+    fromTool.readEnd.reset();
     EXPECT_EQ(QSettings(QString::fromStdString(ini), QSettings::IniFormat)
                   .value("Ports/COM4")
                   .toString()
@@ -317,7 +317,7 @@ TEST(QvdsimTool, ServesUntilItsInputEnds) {
         ASSERT_TRUE(line.send("$PQVD,IGC,0\r\n"));
         EXPECT_EQ(line.collect(), "AQVD1\r\nB1");
     }
-    ::close(toTool[1]);  // the end of its input ends the tool
+    toTool.writeEnd.reset();  // the end of its input ends the tool
     int status = -1;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status));

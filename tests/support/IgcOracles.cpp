@@ -1,11 +1,14 @@
 #include "support/IgcOracles.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
+
+#include "support/Pipe.h"
 
 namespace qr::test {
 
@@ -22,19 +25,14 @@ struct Finished {
 // Runs a program with its arguments (no shell), stdout and stderr captured together.
 Finished run(const std::vector<std::string>& argv, const char* nodePath = nullptr) {
     Finished done;
-    int fds[2];
-    if (::pipe(fds) != 0) return done;
+    // Close-on-exec: the program keeps only its output.
+    Pipe pipe = openPipe(O_CLOEXEC);
+    if (!pipe.readEnd) return done;
     const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return done;
-    }
+    if (pid < 0) return done;
     if (pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::dup2(fds[1], STDERR_FILENO);
-        ::close(fds[0]);
-        ::close(fds[1]);
+        ::dup2(pipe.writeEnd.get(), STDOUT_FILENO);
+        ::dup2(pipe.writeEnd.get(), STDERR_FILENO);
         if (nodePath) ::setenv("NODE_PATH", nodePath, 1);
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -42,11 +40,10 @@ Finished run(const std::vector<std::string>& argv, const char* nodePath = nullpt
         ::execvp(args[0], args.data());
         ::_exit(kExecFailed);
     }
-    ::close(fds[1]);
+    pipe.writeEnd.reset();
     char buffer[4096];
-    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t got; (got = ::read(pipe.readEnd.get(), buffer, sizeof buffer)) > 0;)
         done.output.append(buffer, static_cast<std::size_t>(got));
-    ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     done.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

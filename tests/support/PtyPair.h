@@ -17,30 +17,25 @@
 #include <thread>
 
 #include "common/FdIo.h"
+#include "common/PseudoTerminal.h"
 #include "support/EventPump.h"
 #include "support/PortMapping.h"
-#include "support/Pty.h"
 
 namespace qr::test {
 
 class PtyPair {
 public:
-    PtyPair() {
-        PtyMaster pty = openPty(true);
-        master_ = pty.fd.release();
-        slavePath_ = std::move(pty.slavePath);
-    }
-    ~PtyPair() { closeMaster(); }
+    PtyPair() : pty_(openPseudoTerminal(true)) {}
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;
 
-    const std::string& slavePath() const { return slavePath_; }
-    int master() const { return master_; }
+    const std::string& slavePath() const { return pty_.slavePath; }
+    int master() const { return pty_.master.get(); }
 
     // Enters the slave as COM<number> into the current user's settings store.
-    void registerAs(int number) const { mapPort(number, slavePath_); }
+    void registerAs(int number) const { mapPort(number, pty_.slavePath); }
 
-    void send(const std::string& bytes) const { (void)writeAll(master_, bytes); }
+    void send(const std::string& bytes) const { (void)writeAll(master(), bytes); }
 
     // Reads what the master side has received until count bytes came or the time ran out.
     std::string receive(std::size_t count,
@@ -49,11 +44,11 @@ public:
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (out.size() < count && std::chrono::steady_clock::now() < end) {
             char buf[4096];
-            const ssize_t n = ::read(master_, buf, sizeof buf);
+            const ssize_t n = ::read(master(), buf, sizeof buf);
             if (n > 0)
                 out.append(buf, static_cast<std::size_t>(n));
             else {
-                pollfd p{master_, POLLIN, 0};
+                pollfd p{master(), POLLIN, 0};
                 ::poll(&p, 1, 20);
             }
         }
@@ -63,18 +58,14 @@ public:
     // The termios of the slave as the master sees it.
     termios attributes() const {
         termios t{};
-        ::tcgetattr(master_, &t);
+        ::tcgetattr(master(), &t);
         return t;
     }
 
-    void closeMaster() {
-        if (master_ >= 0) ::close(master_);
-        master_ = -1;
-    }
+    void closeMaster() { pty_.master.reset(); }
 
 private:
-    int master_ = -1;
-    std::string slavePath_;
+    PseudoTerminal pty_;
 };
 
 }  // namespace qr::test

@@ -12,20 +12,16 @@
 
 #include "common/FdIo.h"
 #include "logger/SettingsTransfer.h"
-#include "support/Pty.h"
 
 namespace qr::test {
 
-PtyPeer::PtyPeer(Script script) : script_(std::move(script)) {
-    PtyMaster pty = openPty(false);
-    master_ = pty.fd.release();
-    slavePath_ = std::move(pty.slavePath);
+PtyPeer::PtyPeer(Script script) : pty_(openPseudoTerminal(false)), script_(std::move(script)) {
     // A logger's line: raw bytes, no echo, as the simulator sets it up. The port puts back at
     // Close what it found at Open; a fresh pseudo-terminal would then echo late answers.
     termios tio{};
-    ::tcgetattr(master_, &tio);
+    ::tcgetattr(pty_.master.get(), &tio);
     ::cfmakeraw(&tio);
-    ::tcsetattr(master_, TCSANOW, &tio);
+    ::tcsetattr(pty_.master.get(), TCSANOW, &tio);
     reader_ = std::jthread([this](std::stop_token stop) { read(stop); });
     if (script_) answerer_ = std::jthread([this](std::stop_token stop) { answer(stop); });
 }
@@ -33,16 +29,15 @@ PtyPeer::PtyPeer(Script script) : script_(std::move(script)) {
 PtyPeer::~PtyPeer() {
     answerer_ = {};  // requests a stop and joins
     reader_ = {};
-    ::close(master_);
 }
 
 void PtyPeer::read(std::stop_token stop) {
     std::string pending;
     while (!stop.stop_requested()) {
-        pollfd fd{master_, POLLIN, 0};
+        pollfd fd{pty_.master.get(), POLLIN, 0};
         if (::poll(&fd, 1, 20) <= 0) continue;
         char buffer[256];
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        const ssize_t n = ::read(pty_.master.get(), buffer, sizeof buffer);
         if (n <= 0) {
             // EIO while no one holds the slave side open.
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -78,7 +73,7 @@ void PtyPeer::answer(std::stop_token stop) {
             std::this_thread::sleep_for(piece.pauseBefore);
             if (stop.stop_requested()) return;
             lastWrite = Clock::now();
-            (void)writeAll(master_, piece.bytes);
+            (void)writeAll(pty_.master.get(), piece.bytes);
         }
         std::lock_guard lock(mutex_);
         sentences_[static_cast<std::size_t>(index)].lastAnswerWrite = lastWrite;

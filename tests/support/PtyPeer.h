@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/PseudoTerminal.h"
 #include "support/EventPump.h"
 
 namespace qr::test {
@@ -39,7 +40,7 @@ public:
     PtyPeer(const PtyPeer&) = delete;
     PtyPeer& operator=(const PtyPeer&) = delete;
 
-    const std::string& slavePath() const { return slavePath_; }
+    const std::string& slavePath() const { return pty_.slavePath; }
 
     std::vector<Sentence> sentences() const;
     std::string received() const;  // every byte, including an unfinished sentence
@@ -49,8 +50,7 @@ private:
     void read(std::stop_token stop);
     void answer(std::stop_token stop);
 
-    int master_ = -1;
-    std::string slavePath_;
+    PseudoTerminal pty_;
     Script script_;
     mutable std::mutex mutex_;
     std::condition_variable_any arrived_;

@@ -23,6 +23,8 @@
 
 #include "common/Errors.h"
 #include "common/FdIo.h"
+#include "common/PseudoTerminal.h"
+#include "common/UniqueFd.h"
 #include "common/WholeFile.h"
 #include "qvdsim/SentenceReader.h"
 #include "serial/LineSpeed.h"
@@ -141,14 +143,14 @@ struct LoggerSimulator::Impl {
     Fault fault = Fault::None;
     std::map<std::string, int> sentenceCounts;
     bool busy = false;  // an answer is on its way
-    int master = -1;
-    int slave = -1;  // held open so the master never sees a hang-up of its own
+    UniqueFd master;
+    UniqueFd slave;  // held open so the master never sees a hang-up of its own
     bool serving = false;
     std::string path;
     std::optional<std::pair<std::string, int>> registration;
 
     std::jthread thread;
-    int stopFd = -1;
+    UniqueFd stopFd;
 
     void openPty();
     void closePty();  // mutex held
@@ -161,33 +163,28 @@ struct LoggerSimulator::Impl {
 };
 
 void LoggerSimulator::Impl::openPty() {
-    const int m = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (m < 0) throw std::runtime_error("qvdsim: no pseudo-terminal");
-    char name[128];
-    if (::grantpt(m) != 0 || ::unlockpt(m) != 0 || ::ptsname_r(m, name, sizeof name) != 0) {
-        ::close(m);
-        throw std::runtime_error("qvdsim: cannot set up the pseudo-terminal");
+    PseudoTerminal pty;
+    try {
+        pty = openPseudoTerminal(true);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string("qvdsim: ") + e.what());
     }
-    const int s = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (s < 0) {
-        ::close(m);
-        throw std::runtime_error(std::string("qvdsim: cannot open ") + name);
-    }
+    UniqueFd s(::open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!s) throw std::runtime_error("qvdsim: cannot open " + pty.slavePath);
     // The logger's line: raw bytes, commands at 4800 baud, no echo.
     termios tio{};
-    ::tcgetattr(s, &tio);
+    ::tcgetattr(s.get(), &tio);
     ::cfmakeraw(&tio);
     ::cfsetspeed(&tio, B4800);
-    ::tcsetattr(s, TCSANOW, &tio);
-    master = m;
-    slave = s;
-    path = name;
+    ::tcsetattr(s.get(), TCSANOW, &tio);
+    master = std::move(pty.master);
+    slave = std::move(s);
+    path = std::move(pty.slavePath);
 }
 
 void LoggerSimulator::Impl::closePty() {
-    if (master >= 0) ::close(master);
-    if (slave >= 0) ::close(slave);
-    master = slave = -1;
+    master.reset();
+    slave.reset();
     serving = false;
     busy = false;
     changed.notify_all();
@@ -327,8 +324,8 @@ void LoggerSimulator::Impl::handle(const Sentence& s, std::deque<Transmission>& 
 void LoggerSimulator::Impl::serve(std::stop_token stop) {
     SentenceReader reader;
     std::deque<Transmission> outbox;
-    const int fd = master;
-    const int slaveFd = slave;
+    const int fd = master.get();
+    const int slaveFd = slave.get();
     while (!stop.stop_requested()) {
         const auto now = Clock::now();
         int timeout = -1;
@@ -356,7 +353,7 @@ void LoggerSimulator::Impl::serve(std::stop_token stop) {
             }
         }
         pollfd fds[2] = {{fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0},
-                         {stopFd, POLLIN, 0}};
+                         {stopFd.get(), POLLIN, 0}};
         if (::poll(fds, 2, timeout) < 0 && errno != EINTR) break;
         if (fds[1].revents) break;
 
@@ -407,7 +404,7 @@ void LoggerSimulator::Impl::serve(std::stop_token stop) {
         t.paced += count;
         if (t.sent == t.hangUpAt) {
             // The program has the first half, as a real line would have delivered it.
-            awaitRead(slaveFd, stopFd);
+            awaitRead(slaveFd, stopFd.get());
             std::lock_guard lock(mutex);
             closePty();
             return;
@@ -448,7 +445,7 @@ void LoggerSimulator::start() {
         d.serving = true;
         d.busy = false;
     }
-    d.stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    d.stopFd.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     d.thread = std::jthread([&d](std::stop_token stop) { d.serve(stop); });
 }
 
@@ -457,11 +454,10 @@ void LoggerSimulator::stop() {
     if (d.thread.joinable()) {
         d.thread.request_stop();
         const std::uint64_t one = 1;
-        (void)!::write(d.stopFd, &one, sizeof one);
+        (void)!::write(d.stopFd.get(), &one, sizeof one);
         d.thread.join();
     }
-    if (d.stopFd >= 0) ::close(d.stopFd);
-    d.stopFd = -1;
+    d.stopFd.reset();
     std::lock_guard lock(d.mutex);
     d.closePty();
 }
@@ -553,7 +549,7 @@ std::string LoggerSimulator::settings(int address, int count) const {
 
 int LoggerSimulator::programSpeed() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->master >= 0 ? serial::lineSpeed(impl_->master) : 0;
+    return impl_->master ? serial::lineSpeed(impl_->master.get()) : 0;
 }
 
 std::string LoggerSimulator::statusAnswer() const {
