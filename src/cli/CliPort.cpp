@@ -99,9 +99,7 @@ void throwOpenFailure(const PortChoice& port, const EComPortError& error) {
     const int code = error.openErrno();
     const std::string text =
         code != 0 ? openFailureText(port.comName(), port.device(), code) : error.what();
-    throw LoggerError(
-        text + "\n" +
-        portOpenHint(port.path.empty() ? port.comName() : port.path, port.device(), code));
+    throw LoggerError(text + "\n" + portOpenHint(port.comName(), port.device(), code));
 }
 
 }  // namespace qr::cli
