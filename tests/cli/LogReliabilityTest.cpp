@@ -152,10 +152,12 @@ TEST_F(LogReliability, TwoImportsIntoOneBookAtOnceNeitherLockedNorDuplicated) {
     EXPECT_EQ(sqlite3(book(), "SELECT count(DISTINCT first_b || last_b || b_count) FROM flight"),
               "120");
     // A shared flight was seen in both folders.
+    // Sorted before they are joined: the two imports record their sources in either order.
     EXPECT_EQ(sqlite3(book(),
-                      "SELECT group_concat(substr(s.path, length(s.path) - 9), ' ')"
-                      " FROM flight f JOIN flight_source s ON s.flight_id = f.id"
-                      " WHERE abs(f.takeoff_lon - 8.5) < 0.01 ORDER BY s.path"),
+                      "SELECT group_concat(tail, ' ') FROM (SELECT substr(s.path,"
+                      " length(s.path) - 9) AS tail FROM flight f JOIN flight_source s"
+                      " ON s.flight_id = f.id WHERE abs(f.takeoff_lon - 8.5) < 0.01"
+                      " ORDER BY s.path)"),
               "a/1050.igc b/1050.igc");
     EXPECT_EQ(sqlite3(book(), "PRAGMA integrity_check"), "ok");
     EXPECT_GE(lists, 1);
